@@ -1,0 +1,83 @@
+#include "app/CommandLine.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+namespace hexma {
+
+const char* usageText() {
+    return "usage: hexma [options]\n"
+           "  --help               show this text\n"
+           "  --headless           no window or sound; fixed 1/60 s frames as fast as possible\n"
+           "  --scene NAME         start in scene NAME (Splash, Menu, Scene, EndScene; default Splash)\n"
+           "  --seconds N          stop after N seconds of game time (exit 0)\n"
+           "  --seed N             seed of the random numbers (default 1)\n"
+           "  --settings PATH      settings file (default $XDG_DATA_HOME/hexma/settings.json)\n"
+           "  --set KEY=VALUE      write an integer setting before start (repeatable)\n"
+           "  --trace PATH         write the run trace (JSON lines) to PATH\n"
+           "  --check-scenes       check every shipped scene and template, print problems\n";
+}
+
+namespace {
+bool parseInt64(std::string_view s, int64_t& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+bool parseDouble(std::string_view s, double& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+}  // namespace
+
+ParseResult parseCommandLine(int argc, const char* const* argv) {
+    Options o;
+    auto fail = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--check-scenes") o.checkScenes = true;
+        else if (a == "--scene") {
+            if (!value(v) || v.empty()) return fail("--scene needs a scene name");
+            for (char c : v)
+                if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
+                    return fail("--scene: not a scene name: " + std::string(v));
+            o.scene = v;
+        } else if (a == "--seconds") {
+            if (!value(v) || !parseDouble(v, o.seconds) || o.seconds <= 0)
+                return fail("--seconds needs a positive number of seconds");
+        } else if (a == "--seed") {
+            int64_t s;
+            if (!value(v) || !parseInt64(v, s) || s < 0) return fail("--seed needs a non-negative integer");
+            o.seed = static_cast<uint64_t>(s);
+        } else if (a == "--settings") {
+            if (!value(v) || v.empty()) return fail("--settings needs a file path");
+            o.settingsPath = v;
+        } else if (a == "--trace") {
+            if (!value(v) || v.empty()) return fail("--trace needs a file path");
+            o.tracePath = v;
+        } else if (a == "--set") {
+            if (!value(v)) return fail("--set needs KEY=VALUE");
+            size_t eq = v.find('=');
+            int64_t n;
+            if (eq == std::string_view::npos || eq == 0 || !parseInt64(v.substr(eq + 1), n) ||
+                n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
+                return fail("--set needs KEY=VALUE with a 32-bit integer value, got: " + std::string(v));
+            o.sets.emplace_back(std::string(v.substr(0, eq)), static_cast<int32_t>(n));
+        } else {
+            return fail("unknown option: " + std::string(a));
+        }
+    }
+    return {o, {}};
+}
+
+}  // namespace hexma

@@ -1,0 +1,31 @@
+#pragma once
+// The hexma command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace hexma {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    bool checkScenes = false;
+    std::string scene = "Splash";
+    double seconds = -1;  // < 0: run until the game quits
+    uint64_t seed = 1;
+    std::string settingsPath;  // empty: the default place
+    std::string tracePath;
+    std::vector<std::pair<std::string, int32_t>> sets;  // --set KEY=VALUE, in order
+};
+
+struct ParseResult {
+    std::optional<Options> options;
+    std::string error;  // one line, when options is empty
+};
+
+ParseResult parseCommandLine(int argc, const char* const* argv);
+const char* usageText();
+
+}  // namespace hexma

@@ -1,0 +1,8 @@
+#include "app/GameRegistry.h"
+
+namespace hexma {
+
+// Each game folder adds one line here as its behaviours land.
+void registerGameBehaviours() {}
+
+}  // namespace hexma

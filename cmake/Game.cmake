@@ -1,0 +1,11 @@
+# The game: behaviours by subsystem, one registry file per folder, and the app's registry.
+set(HEXMA_GAME_DIRS flow enemy player items house creatures themes_audio menus services utilities)
+set(HEXMA_GAME_SOURCES ${PROJECT_SOURCE_DIR}/app/GameRegistry.cpp)
+foreach(dir ${HEXMA_GAME_DIRS})
+  file(GLOB _src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  list(APPEND HEXMA_GAME_SOURCES ${_src})
+endforeach()
+add_library(hexma_game STATIC ${HEXMA_GAME_SOURCES})
+target_include_directories(hexma_game PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(hexma_game PUBLIC hexma_core)
+hexma_warnings(hexma_game)

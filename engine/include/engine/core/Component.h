@@ -1,0 +1,54 @@
+#pragma once
+// Components live on scene objects. Engine components (colliders, sources, clip players, ...)
+// derive from Component; game code derives from Behaviour.
+#include <string_view>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Ref.h"
+
+// Gives a component class its type name, used by scene files and lookups by type name.
+#define HEXMA_TYPE(Name)                                                    \
+public:                                                                     \
+    static constexpr const char* kTypeName = #Name;                         \
+    const char* typeName() const override { return kTypeName; }             \
+                                                                            \
+private:
+
+namespace engine {
+
+class SceneObject;
+
+class Component : public Object {
+public:
+    static constexpr const char* kTypeName = "Component";
+    ~Component() override;
+    virtual const char* typeName() const = 0;
+    // Lists the scene-settable fields. The default has none.
+    virtual void fields(Fields&) {}
+
+    SceneObject& object() const { return *object_; }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled, and its object is active in the hierarchy (and not being destroyed).
+    bool isActiveAndEnabled() const;
+
+protected:
+    // Engine hooks, called when the component starts or stops taking part in the world:
+    // on activation after the object's behaviours were created, and on deactivation.
+    virtual void onAttached() {}        // added to its object (still inactive)
+    virtual void onWorldEnter() {}      // active and enabled now
+    virtual void onWorldLeave() {}      // no longer active or enabled
+    virtual void onDetached() {}        // about to be freed
+    virtual void enabledChanged() {}    // Behaviour reacts with onEnable/onDisable
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    friend class Behaviour;
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool inWorld_ = false;
+    void updateWorldState();
+};
+
+}  // namespace engine

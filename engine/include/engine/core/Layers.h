@@ -1,0 +1,20 @@
+#pragma once
+// The 32 named layers and which pairs of layers collide.
+#include <string>
+#include <string_view>
+
+#include "engine/core/Fields.h"
+
+namespace engine {
+
+struct Layers {
+    static int index(std::string_view name);  // -1 if unknown
+    static const std::string& name(int index);
+    static void define(int index, std::string name);
+    static LayerMask mask(std::initializer_list<std::string_view> names);
+    static bool collide(int a, int b);
+    static void setCollide(int a, int b, bool on);
+    static void resetToDefaults();
+};
+
+}  // namespace engine

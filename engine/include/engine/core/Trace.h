@@ -1,0 +1,55 @@
+#pragma once
+// The run trace: JSON lines, one per event, {"t": 12.340, "event": "...", ...}.
+// Writing is buffered and allocates nothing once warmed up.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class TraceLine {
+public:
+    TraceLine& field(std::string_view key, std::string_view v);
+    TraceLine& field(std::string_view key, const char* v) { return field(key, std::string_view(v)); }
+    TraceLine& field(std::string_view key, int v);
+    TraceLine& field(std::string_view key, int64_t v);
+    TraceLine& field(std::string_view key, double v);
+    TraceLine& field(std::string_view key, float v) { return field(key, static_cast<double>(v)); }
+    TraceLine& field(std::string_view key, bool v);
+    // Opens a nested object: field("player").open()...close().
+    TraceLine& object(std::string_view key);
+    TraceLine& close();
+    void end();
+    ~TraceLine();
+    TraceLine(const TraceLine&) = delete;
+    TraceLine& operator=(const TraceLine&) = delete;
+
+private:
+    friend struct Trace;
+    explicit TraceLine(std::string* buf) : buf_(buf) {}
+    std::string* buf_;
+    bool first_ = false;
+    bool ended_ = false;
+    void key(std::string_view k);
+};
+
+struct Trace {
+    static bool open(const std::string& path);  // false (and an error line) if it cannot be written
+    static void close();
+    static bool enabled();
+    // Starts a line; call end() (or let it go out of scope). When disabled, writes nothing.
+    static TraceLine line(std::string_view event);
+    // Extra fields for every "tick" line, added by later systems (day, player, ...).
+    using TickWriter = std::function<void(TraceLine&)>;
+    static int addTickWriter(TickWriter w);
+    static void removeTickWriter(int id);
+    static void writeTick(std::string_view scene);
+    // Test hook: keep lines in memory instead of a file.
+    static void captureToMemory();
+    static const std::vector<std::string>& captured();
+};
+
+}  // namespace engine

@@ -1,0 +1,198 @@
+#include "engine/core/Trace.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+struct TraceState {
+    FILE* file = nullptr;
+    bool memory = false;
+    std::string buf;      // reused for every line
+    std::string pending;  // lines waiting to be written
+    std::vector<std::string> captured;
+    std::vector<std::pair<int, Trace::TickWriter>> tickWriters;
+    int nextWriterId = 1;
+    double tickTime = -1;  // set while writing a tick, whose "t" is the whole second
+};
+TraceState& state() {
+    static TraceState s;
+    return s;
+}
+
+void appendEscaped(std::string& out, std::string_view v) {
+    out.push_back('"');
+    for (char c : v) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char tmp[8];
+                    std::snprintf(tmp, sizeof tmp, "\\u%04x", static_cast<unsigned>(c));
+                    out += tmp;
+                } else {
+                    out.push_back(c);
+                }
+        }
+    }
+    out.push_back('"');
+}
+
+void flushPending(bool force) {
+    auto& s = state();
+    if (s.file && (force || s.pending.size() > (1u << 16))) {
+        std::fwrite(s.pending.data(), 1, s.pending.size(), s.file);
+        s.pending.clear();
+        if (force) std::fflush(s.file);
+    }
+}
+}  // namespace
+
+void TraceLine::key(std::string_view k) {
+    if (first_) first_ = false;
+    else buf_->append(", ");
+    appendEscaped(*buf_, k);
+    buf_->append(": ");
+}
+
+TraceLine& TraceLine::field(std::string_view k, std::string_view v) {
+    if (!buf_) return *this;
+    key(k);
+    appendEscaped(*buf_, v);
+    return *this;
+}
+
+TraceLine& TraceLine::field(std::string_view k, int v) { return field(k, static_cast<int64_t>(v)); }
+
+TraceLine& TraceLine::field(std::string_view k, int64_t v) {
+    if (!buf_) return *this;
+    key(k);
+    char tmp[32];
+    std::snprintf(tmp, sizeof tmp, "%" PRId64, v);
+    buf_->append(tmp);
+    return *this;
+}
+
+TraceLine& TraceLine::field(std::string_view k, double v) {
+    if (!buf_) return *this;
+    key(k);
+    char tmp[48];
+    std::snprintf(tmp, sizeof tmp, "%.3f", v);
+    buf_->append(tmp);
+    return *this;
+}
+
+TraceLine& TraceLine::field(std::string_view k, bool v) {
+    if (!buf_) return *this;
+    key(k);
+    buf_->append(v ? "true" : "false");
+    return *this;
+}
+
+TraceLine& TraceLine::object(std::string_view k) {
+    if (!buf_) return *this;
+    key(k);
+    buf_->append("{");
+    first_ = true;
+    return *this;
+}
+
+TraceLine& TraceLine::close() {
+    if (buf_) buf_->append("}");
+    return *this;
+}
+
+void TraceLine::end() {
+    if (!buf_ || ended_) return;
+    ended_ = true;
+    buf_->append("}\n");
+    auto& s = state();
+    if (s.memory) {
+        s.captured.emplace_back(buf_->substr(0, buf_->size() - 1));
+    } else {
+        s.pending.append(*buf_);
+        flushPending(false);
+    }
+}
+
+TraceLine::~TraceLine() { end(); }
+
+bool Trace::open(const std::string& path) {
+    auto& s = state();
+    close();
+    s.file = std::fopen(path.c_str(), "w");
+    if (!s.file) {
+        Log::error("cannot write the trace file " + path);
+        return false;
+    }
+    s.buf.reserve(1024);
+    s.pending.reserve(1u << 17);
+    return true;
+}
+
+void Trace::close() {
+    auto& s = state();
+    if (s.file) {
+        flushPending(true);
+        std::fclose(s.file);
+        s.file = nullptr;
+    }
+    s.memory = false;
+}
+
+bool Trace::enabled() { return state().file || state().memory; }
+
+TraceLine Trace::line(std::string_view event) {
+    auto& s = state();
+    if (!enabled()) return TraceLine(nullptr);
+    s.buf.clear();
+    Engine* e = Engine::currentOrNull();
+    double t = s.tickTime >= 0 ? s.tickTime : (e ? e->time() : 0.0);
+    char tmp[48];
+    std::snprintf(tmp, sizeof tmp, "{\"t\": %.3f, \"event\": ", t);
+    s.buf.append(tmp);
+    appendEscaped(s.buf, event);
+    return TraceLine(&s.buf);
+}
+
+int Trace::addTickWriter(TickWriter w) {
+    auto& s = state();
+    s.tickWriters.emplace_back(s.nextWriterId, std::move(w));
+    return s.nextWriterId++;
+}
+
+void Trace::removeTickWriter(int id) {
+    auto& v = state().tickWriters;
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (it->first == id) { v.erase(it); return; }
+}
+
+void Trace::writeTick(std::string_view scene) {
+    auto& s = state();
+    if (!enabled()) return;
+    Engine* e = Engine::currentOrNull();
+    s.tickTime = e ? static_cast<double>(static_cast<int64_t>(e->time() + 0.5)) : 0.0;
+    TraceLine l = line("tick");
+    s.tickTime = -1;
+    l.field("scene", scene);
+    for (auto& [id, w] : s.tickWriters) w(l);
+    l.end();
+}
+
+void Trace::captureToMemory() {
+    close();
+    state().memory = true;
+    state().captured.clear();
+}
+
+const std::vector<std::string>& Trace::captured() { return state().captured; }
+
+}  // namespace engine

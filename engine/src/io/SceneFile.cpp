@@ -1,0 +1,630 @@
+#include "engine/io/SceneFile.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+
+namespace engine::io {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+void LoadReport::add(std::string file, std::string object, std::string field, std::string message) {
+    problems.push_back({std::move(file), std::move(object), std::move(field), std::move(message)});
+}
+
+std::string LoadReport::format() const {
+    std::string out;
+    for (auto& p : problems) {
+        out += p.file;
+        if (!p.object.empty()) out += ": " + p.object;
+        if (!p.field.empty()) out += ": " + p.field;
+        out += ": " + p.message + "\n";
+    }
+    return out;
+}
+
+namespace {
+
+const char* jsonTypeName(const json& v) {
+    if (v.is_boolean()) return "bool";
+    if (v.is_number_integer()) return "int";
+    if (v.is_number()) return "float";
+    if (v.is_string()) return "string";
+    if (v.is_array()) return "list";
+    if (v.is_object()) return "object";
+    return "null";
+}
+
+// Where the file's references resolve: the scene's roots, or a template's own root.
+struct Context {
+    Engine& engine;
+    std::string file;
+    LoadReport& report;
+    std::vector<SceneObject*> roots;  // roots built from this file
+    SceneObject* templateRoot = nullptr;
+
+    SceneObject* resolvePath(std::string_view path) const {
+        auto next = [](std::string_view& rest) {
+            size_t slash = rest.find('/');
+            std::string_view head = rest.substr(0, slash);
+            rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+            return head;
+        };
+        std::string_view rest = path;
+        SceneObject* cur = nullptr;
+        if (templateRoot) {
+            if (path.empty() || path == ".") return templateRoot;
+            cur = templateRoot;
+        } else {
+            std::string_view head = next(rest);
+            for (SceneObject* r : roots)
+                if (r->name() == head) { cur = r; break; }
+            if (!cur)
+                for (SceneObject* r : engine.roots())
+                    if (r->name() == head && !r->destroyed()) { cur = r; break; }
+        }
+        while (cur && !rest.empty()) cur = cur->findChild(next(rest));
+        return cur;
+    }
+};
+
+template <class T>
+bool readNumberArray(const json& v, T* out, size_t n) {
+    if (!v.is_array() || v.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!v[i].is_number()) return false;
+        out[i] = v[i].get<T>();
+    }
+    return true;
+}
+
+bool readVec3(const json& v, Vec3& out) {
+    float f[3];
+    if (!readNumberArray(v, f, 3)) return false;
+    out = {f[0], f[1], f[2]};
+    return true;
+}
+
+bool readColor(const json& v, Color& out) {
+    float f[4] = {1, 1, 1, 1};
+    if (v.is_array() && (v.size() == 3 || v.size() == 4) && readNumberArray(v, f, v.size())) {
+        out = {f[0], f[1], f[2], f[3]};
+        return true;
+    }
+    if (v.is_string()) {
+        std::string s = v.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            unsigned long x = std::stoul(s.substr(1), nullptr, 16);
+            if (s.size() == 7) x = (x << 8) | 0xFF;
+            out = {((x >> 24) & 0xFF) / 255.0f, ((x >> 16) & 0xFF) / 255.0f, ((x >> 8) & 0xFF) / 255.0f,
+                   (x & 0xFF) / 255.0f};
+            return true;
+        }
+    }
+    return false;
+}
+
+// First pass: plain values. Records which keys the component knows.
+class ValueReader final : public Fields {
+public:
+    ValueReader(const json& data, Context& ctx, std::string objectPath)
+        : data_(data), ctx_(ctx), path_(std::move(objectPath)) {}
+    std::vector<std::string> known;
+
+    void value(std::string_view n, bool& v) override {
+        if (auto* j = take(n)) { if (j->is_boolean()) v = j->get<bool>(); else wrong(n, "bool", *j); }
+    }
+    void value(std::string_view n, int& v) override {
+        if (auto* j = take(n)) {
+            if (j->is_number_integer() && j->get<int64_t>() >= INT32_MIN && j->get<int64_t>() <= INT32_MAX)
+                v = j->get<int>();
+            else wrong(n, "int", *j);
+        }
+    }
+    void value(std::string_view n, float& v) override {
+        if (auto* j = take(n)) { if (j->is_number()) v = j->get<float>(); else wrong(n, "float", *j); }
+    }
+    void value(std::string_view n, std::string& v) override {
+        if (auto* j = take(n)) { if (j->is_string()) v = j->get<std::string>(); else wrong(n, "string", *j); }
+    }
+    void value(std::string_view n, Vec3& v) override {
+        if (auto* j = take(n)) if (!readVec3(*j, v)) wrong(n, "[x, y, z]", *j);
+    }
+    void value(std::string_view n, Vec2& v) override {
+        if (auto* j = take(n)) {
+            float f[2];
+            if (readNumberArray(*j, f, 2)) v = {f[0], f[1]};
+            else wrong(n, "[x, y]", *j);
+        }
+    }
+    void value(std::string_view n, Color& v) override {
+        if (auto* j = take(n)) if (!readColor(*j, v)) wrong(n, "colour [r, g, b(, a)] or \"#rrggbb\"", *j);
+    }
+    void value(std::string_view n, LayerMask& v) override {
+        auto* j = take(n);
+        if (!j) return;
+        if (j->is_number_integer()) { v.bits = static_cast<uint32_t>(j->get<int64_t>()); return; }
+        if (!j->is_array()) return wrong(n, "layer names or an int mask", *j);
+        LayerMask m;
+        for (auto& e : *j) {
+            int idx = e.is_string() ? Layers::index(e.get<std::string>()) : -1;
+            if (idx < 0) {
+                ctx_.report.add(ctx_.file, path_, std::string(n), "unknown layer " + e.dump());
+                continue;
+            }
+            m.bits |= 1u << idx;
+        }
+        v = m;
+    }
+    void value(std::string_view n, std::vector<int>& v) override { list(n, v, "int list", [](const json& e) { return e.is_number_integer(); }); }
+    void value(std::string_view n, std::vector<float>& v) override { list(n, v, "float list", [](const json& e) { return e.is_number(); }); }
+    void value(std::string_view n, std::vector<std::string>& v) override { list(n, v, "string list", [](const json& e) { return e.is_string(); }); }
+    void value(std::string_view n, std::vector<Vec3>& v) override {
+        auto* j = take(n);
+        if (!j) return;
+        if (!j->is_array()) return wrong(n, "list of [x, y, z]", *j);
+        v.clear();
+        for (auto& e : *j) {
+            Vec3 p;
+            if (!readVec3(e, p)) return wrong(n, "list of [x, y, z]", *j);
+            v.push_back(p);
+        }
+    }
+    void value(std::string_view n, std::vector<MethodCall>& v) override {
+        auto* j = take(n);
+        if (!j) return;
+        if (!j->is_array()) return wrong(n, "list of {\"target\", \"method\"}", *j);
+        v.clear();
+        for (auto& e : *j) {
+            if (!e.is_object() || !e.contains("method") || !e["method"].is_string())
+                return wrong(n, "list of {\"target\", \"method\"}", *j);
+            MethodCall c;
+            c.method = e["method"].get<std::string>();
+            if (auto a = e.find("arg"); a != e.end()) {
+                if (a->is_boolean()) c.arg = a->get<bool>();
+                else if (a->is_number_integer()) c.arg = a->get<int>();
+                else if (a->is_number()) c.arg = a->get<float>();
+                else if (a->is_string()) c.arg = a->get<std::string>();
+            }
+            v.push_back(std::move(c));
+        }
+    }
+    void reference(std::string_view n, RefBinder&) override {
+        if (auto* j = take(n)) if (!j->is_string() && !j->is_null()) wrong(n, "reference (a path or name)", *j);
+    }
+    void referenceList(std::string_view n, RefListBinder&) override {
+        if (auto* j = take(n)) {
+            if (!j->is_array()) return wrong(n, "list of references", *j);
+            for (auto& e : *j)
+                if (!e.is_string() && !e.is_null()) return wrong(n, "list of references", *j);
+        }
+    }
+
+private:
+    const json& data_;
+    Context& ctx_;
+    std::string path_;
+
+    const json* take(std::string_view n) {
+        known.emplace_back(n);
+        auto it = data_.find(std::string(n));
+        return it == data_.end() ? nullptr : &*it;
+    }
+    void wrong(std::string_view n, const char* expected, const json& got) {
+        ctx_.report.add(ctx_.file, path_, std::string(n),
+                        std::string("wrong type: expected ") + expected + ", got " + jsonTypeName(got));
+    }
+    template <class T, class Pred>
+    void list(std::string_view n, std::vector<T>& v, const char* what, Pred ok) {
+        auto* j = take(n);
+        if (!j) return;
+        if (!j->is_array()) return wrong(n, what, *j);
+        for (auto& e : *j)
+            if (!ok(e)) return wrong(n, what, *j);
+        v.clear();
+        for (auto& e : *j) v.push_back(e.get<T>());
+    }
+};
+
+// Second pass, once every object of the file exists: references.
+class RefReader final : public Fields {
+public:
+    RefReader(const json& data, Context& ctx, std::string objectPath)
+        : data_(data), ctx_(ctx), path_(std::move(objectPath)) {}
+    void value(std::string_view, bool&) override {}
+    void value(std::string_view, int&) override {}
+    void value(std::string_view, float&) override {}
+    void value(std::string_view, std::string&) override {}
+    void value(std::string_view, Vec3&) override {}
+    void value(std::string_view, Vec2&) override {}
+    void value(std::string_view, Color&) override {}
+    void value(std::string_view, LayerMask&) override {}
+    void value(std::string_view, std::vector<int>&) override {}
+    void value(std::string_view, std::vector<float>&) override {}
+    void value(std::string_view, std::vector<std::string>&) override {}
+    void value(std::string_view, std::vector<Vec3>&) override {}
+    void value(std::string_view n, std::vector<MethodCall>& v) override {
+        auto it = data_.find(std::string(n));
+        if (it == data_.end() || !it->is_array() || it->size() != v.size()) return;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const json& e = (*it)[i];
+            std::string target = e.contains("target") && e["target"].is_string() ? e["target"].get<std::string>() : "";
+            SceneObject* o = ctx_.resolvePath(target);
+            if (!o) {
+                ctx_.report.add(ctx_.file, path_, std::string(n), "unresolved reference '" + target + "'");
+                continue;
+            }
+            v[i].target = o;
+            if (!hasMethod(*o, v[i].method))
+                ctx_.report.add(ctx_.file, path_, std::string(n),
+                                "no behaviour on '" + target + "' has a method '" + v[i].method + "'");
+        }
+    }
+    void reference(std::string_view n, RefBinder& b) override {
+        auto it = data_.find(std::string(n));
+        if (it == data_.end() || !it->is_string()) return;
+        resolve(n, it->get<std::string>(), b);
+    }
+    void referenceList(std::string_view n, RefListBinder& b) override {
+        auto it = data_.find(std::string(n));
+        if (it == data_.end() || !it->is_array()) return;
+        b.resize(it->size());
+        for (size_t i = 0; i < it->size(); ++i)
+            if ((*it)[i].is_string()) resolve(n, (*it)[i].get<std::string>(), b.element(i));
+    }
+
+private:
+    const json& data_;
+    Context& ctx_;
+    std::string path_;
+
+    static bool hasMethod(SceneObject& o, const std::string& method) {
+        // Methods are checked without calling them: build each behaviour's table.
+        for (auto& c : o.components())
+            if (auto* beh = dynamic_cast<Behaviour*>(c.get())) {
+                Methods m;
+                beh->methods(m);
+                if (m.find(method)) return true;
+            }
+        return false;
+    }
+
+    void resolve(std::string_view field, const std::string& text, RefBinder& b) {
+        bool ok = false;
+        switch (b.kind()) {
+            case RefKind::Object:
+                if (SceneObject* o = ctx_.resolvePath(text)) ok = b.bind(o);
+                break;
+            case RefKind::Component:
+                if (SceneObject* o = ctx_.resolvePath(text)) {
+                    for (auto& c : o->components())
+                        if (b.bind(c.get())) { ok = true; break; }
+                    if (!ok) {
+                        ctx_.report.add(ctx_.file, path_, std::string(field),
+                                        "'" + text + "' has no " + b.targetType());
+                        return;
+                    }
+                }
+                break;
+            case RefKind::Asset:
+                if (Asset* a = ctx_.engine.asset(b.targetType(), text)) ok = b.bind(a);
+                break;
+        }
+        if (!ok)
+            ctx_.report.add(ctx_.file, path_, std::string(field),
+                            "unresolved reference '" + text + "' (" + b.targetType() + ")");
+    }
+};
+
+struct PendingComponent {
+    Component* component;
+    const json* data;
+    std::string path;
+};
+
+const std::set<std::string, std::less<>> kObjectKeys = {"name", "tag", "layer", "active", "position", "rotation",
+                                                        "scale", "components", "children"};
+
+void buildObject(Context& ctx, const json& j, SceneObject& obj, const std::string& path,
+                 std::vector<PendingComponent>& pending);
+
+SceneObject* buildChild(Context& ctx, const json& j, SceneObject* parent, const std::string& parentPath,
+                        std::vector<PendingComponent>& pending) {
+    if (!j.is_object()) {
+        ctx.report.add(ctx.file, parentPath, "", "an object must be a JSON object");
+        return nullptr;
+    }
+    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+    if (name.empty()) ctx.report.add(ctx.file, parentPath, "name", "object without a name");
+    SceneObject& o = ctx.engine.createObjectInactiveBuild(name, parent);
+    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    buildObject(ctx, j, o, path, pending);
+    return &o;
+}
+
+void buildObject(Context& ctx, const json& j, SceneObject& obj, const std::string& path,
+                 std::vector<PendingComponent>& pending) {
+    for (auto& [k, v] : j.items())
+        if (!kObjectKeys.count(k))
+            ctx.report.add(ctx.file, path, k, "unknown object key" + [&] {
+                std::string near = nearestName(k, {kObjectKeys.begin(), kObjectKeys.end()});
+                return near.empty() ? std::string() : " (did you mean '" + near + "'?)";
+            }());
+    auto get = [&](const char* k) -> const json* {
+        auto it = j.find(k);
+        return it == j.end() ? nullptr : &*it;
+    };
+    if (auto* t = get("tag")) { if (t->is_string()) obj.setTag(t->get<std::string>()); else ctx.report.add(ctx.file, path, "tag", "wrong type: expected string"); }
+    if (auto* l = get("layer")) {
+        int idx = l->is_string() ? Layers::index(l->get<std::string>()) : (l->is_number_integer() ? l->get<int>() : -1);
+        if (idx < 0 || idx > 31) ctx.report.add(ctx.file, path, "layer", "unknown layer " + l->dump());
+        else obj.setLayer(idx);
+    }
+    if (auto* a = get("active")) { if (a->is_boolean()) obj.setActive(a->get<bool>()); else ctx.report.add(ctx.file, path, "active", "wrong type: expected bool"); }
+    Vec3 v;
+    if (auto* p = get("position")) { if (readVec3(*p, v)) obj.setLocalPosition(v); else ctx.report.add(ctx.file, path, "position", "wrong type: expected [x, y, z]"); }
+    if (auto* r = get("rotation")) { if (readVec3(*r, v)) obj.setLocalEulerAngles(v); else ctx.report.add(ctx.file, path, "rotation", "wrong type: expected Euler angles [x, y, z] in degrees"); }
+    if (auto* s = get("scale")) {
+        if (s->is_number()) obj.setLocalScale(Vec3::one() * s->get<float>());
+        else if (readVec3(*s, v)) obj.setLocalScale(v);
+        else ctx.report.add(ctx.file, path, "scale", "wrong type: expected [x, y, z] or a number");
+    }
+    if (auto* comps = get("components")) {
+        if (!comps->is_array()) ctx.report.add(ctx.file, path, "components", "wrong type: expected a list");
+        else
+            for (auto& c : *comps) {
+                std::string type = c.is_object() && c.contains("type") && c["type"].is_string() ? c["type"].get<std::string>() : "";
+                Component* comp = type.empty() ? nullptr : ComponentRegistry::create(type, obj);
+                if (!comp) {
+                    std::string near = nearestName(type, ComponentRegistry::names());
+                    ctx.report.add(ctx.file, path, "", "unknown behaviour type '" + type + "'" +
+                                   (near.empty() ? "" : " (did you mean '" + near + "'?)"));
+                    continue;
+                }
+                if (auto e = c.find("enabled"); e != c.end()) {
+                    if (e->is_boolean()) comp->setEnabled(e->get<bool>());
+                    else ctx.report.add(ctx.file, path, type + ".enabled", "wrong type: expected bool");
+                }
+                ValueReader reader(c, ctx, path);
+                comp->fields(reader);
+                for (auto& [k, val] : c.items()) {
+                    if (k == "type" || k == "enabled") continue;
+                    if (std::find(reader.known.begin(), reader.known.end(), k) != reader.known.end()) continue;
+                    std::string near = nearestName(k, reader.known);
+                    ctx.report.add(ctx.file, path, type + "." + k,
+                                   "unknown field" + (near.empty() ? std::string() : " (did you mean '" + near + "'?)"));
+                }
+                pending.push_back({comp, &c, path});
+            }
+    }
+    if (auto* kids = get("children")) {
+        if (!kids->is_array()) ctx.report.add(ctx.file, path, "children", "wrong type: expected a list");
+        else
+            for (auto& k : *kids) buildChild(ctx, k, &obj, path, pending);
+    }
+}
+
+void resolveAll(Context& ctx, std::vector<PendingComponent>& pending) {
+    for (auto& p : pending) {
+        RefReader refs(*p.data, ctx, p.path);
+        p.component->fields(refs);
+    }
+}
+
+bool readJsonFile(const std::string& path, json& out, LoadReport& report) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        report.add(path, "", "", "cannot open the file");
+        report.fatal = true;
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        out = json::parse(ss.str());
+    } catch (const json::parse_error& e) {
+        report.add(path, "", "", std::string("malformed JSON: ") + e.what());
+        report.fatal = true;
+        return false;
+    }
+    return true;
+}
+
+void collectObjects(Context& ctx, const json& doc, const std::string& label, const std::string& includeDir,
+                    std::vector<const json*>& objects, std::vector<json>& keep, int depth) {
+    if (!doc.is_object()) {
+        ctx.report.add(label, "", "", "a scene file must be a JSON object");
+        return;
+    }
+    for (auto& [k, v] : doc.items())
+        if (k != "objects" && k != "include" && k != "layers")
+            ctx.report.add(label, "", k, "unknown scene key");
+    if (auto inc = doc.find("include"); inc != doc.end()) {
+        if (!inc->is_array()) ctx.report.add(label, "", "include", "wrong type: expected a list of files");
+        else
+            for (auto& f : *inc) {
+                if (!f.is_string() || depth > 8) { ctx.report.add(label, "", "include", "bad include " + f.dump()); continue; }
+                std::string rel = f.get<std::string>();
+                if (rel.find("..") != std::string::npos || (!rel.empty() && rel[0] == '/')) {
+                    ctx.report.add(label, "", "include", "include must stay inside the scenes folder: " + rel);
+                    continue;
+                }
+                std::string p = includeDir + "/" + rel;
+                keep.emplace_back();
+                if (!readJsonFile(p, keep.back(), ctx.report)) { ctx.report.fatal = false; continue; }
+                std::string saved = ctx.file;
+                ctx.file = p;
+                collectObjects(ctx, keep.back(), p, includeDir, objects, keep, depth + 1);
+                ctx.file = saved;
+            }
+    }
+    if (auto objs = doc.find("objects"); objs != doc.end()) {
+        if (!objs->is_array()) ctx.report.add(label, "", "objects", "wrong type: expected a list");
+        else
+            for (auto& o : *objs) objects.push_back(&o);
+    }
+}
+
+}  // namespace
+
+namespace {
+LoadReport loadDoc(Engine& e, const json& doc, const std::string& label, const std::string& includeDir,
+                   bool activate) {
+    LoadReport report;
+    Context ctx{e, label, report, {}, nullptr};
+    std::vector<const json*> objects;
+    std::vector<json> keep;
+    keep.reserve(64);  // included documents must not move while `objects` points into them
+    collectObjects(ctx, doc, label, includeDir, objects, keep, 0);
+    std::vector<PendingComponent> pending;
+    for (const json* o : objects) {
+        ctx.file = label;
+        if (SceneObject* r = buildChild(ctx, *o, nullptr, "", pending)) ctx.roots.push_back(r);
+    }
+    resolveAll(ctx, pending);
+    if (activate)
+        for (SceneObject* r : ctx.roots) e.activateBuilt(*r);
+    return report;
+}
+
+// Builds a template's object tree into `root` and resolves its references inside the tree.
+void buildTemplate(const json& doc, const std::string& path, const std::string& name, SceneObject& root,
+                   LoadReport& report) {
+    Context ctx{root.engine(), path, report, {}, &root};
+    std::vector<PendingComponent> pending;
+    json body = doc;
+    body.erase("name");
+    root.setName(name);
+    buildObject(ctx, body, root, name, pending);
+    resolveAll(ctx, pending);
+}
+}  // namespace
+
+LoadReport loadSceneText(Engine& e, std::string_view text, const std::string& label, const std::string& includeDir,
+                         bool activate) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& err) {
+        LoadReport report;
+        report.add(label, "", "", std::string("malformed JSON: ") + err.what());
+        report.fatal = true;
+        return report;
+    }
+    return loadDoc(e, doc, label, includeDir, activate);
+}
+
+LoadReport loadSceneFile(Engine& e, const std::string& path, bool activate) {
+    LoadReport report;
+    json doc;
+    if (!readJsonFile(path, doc, report)) return report;
+    return loadDoc(e, doc, path, fs::path(path).parent_path().string(), activate);
+}
+
+std::unique_ptr<Template> loadTemplateFile(const std::string& path, const std::string& name, LoadReport& report) {
+    auto doc = std::make_shared<json>();
+    if (!readJsonFile(path, *doc, report)) return nullptr;
+    if (!doc->is_object()) {
+        report.add(path, "", "", "a template must be one object");
+        return nullptr;
+    }
+    return std::make_unique<Template>(name, [doc, path, name](SceneObject& root) {
+        LoadReport r;
+        buildTemplate(*doc, path, name, root, r);
+        for (auto& p : r.problems) Log::warn(p.file + ": " + p.object + ": " + p.field + ": " + p.message);
+    });
+}
+
+void installLoaders(Engine& e) {
+    std::string assets = e.assetsDir();
+    e.setSceneLoader([assets](Engine& eng, const std::string& name) {
+        std::string path = assets + "/scenes/" + name + ".json";
+        LoadReport r = loadSceneFile(eng, path, true);
+        for (auto& p : r.problems) {
+            std::string line = p.file + (p.object.empty() ? "" : ": " + p.object) +
+                               (p.field.empty() ? "" : ": " + p.field) + ": " + p.message;
+            if (r.fatal) Log::error("cannot load scene '" + name + "': " + line);
+            else Log::warn(line);
+        }
+        return !r.fatal;
+    });
+    e.setAssetLoader(Template::kTypeName, [assets](Engine&, const std::string& name) -> std::unique_ptr<Asset> {
+        if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return nullptr;
+        std::string path = assets + "/templates/" + name + ".json";
+        std::error_code ec;
+        if (!fs::exists(path, ec)) return nullptr;
+        LoadReport r;
+        auto t = loadTemplateFile(path, name, r);
+        for (auto& p : r.problems) Log::warn(p.file + ": " + p.message);
+        return t;
+    });
+}
+
+LoadReport checkAll(const std::string& assetsDir) {
+    LoadReport all;
+    auto listJson = [](const fs::path& dir) {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (auto& entry : fs::directory_iterator(dir, ec))
+            if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    auto scenes = listJson(fs::path(assetsDir) / "scenes");
+    if (scenes.empty()) all.add(assetsDir + "/scenes", "", "", "no scene files found");
+    for (auto& f : scenes) {
+        EngineConfig cfg;
+        cfg.assetsDir = assetsDir;
+        Engine scratch(cfg);
+        installLoaders(scratch);
+        LoadReport r = loadSceneFile(scratch, f.string(), false);
+        all.problems.insert(all.problems.end(), r.problems.begin(), r.problems.end());
+        all.fatal = all.fatal || r.fatal;
+    }
+    for (auto& f : listJson(fs::path(assetsDir) / "templates")) {
+        EngineConfig cfg;
+        cfg.assetsDir = assetsDir;
+        Engine scratch(cfg);
+        installLoaders(scratch);
+        LoadReport r;
+        auto t = loadTemplateFile(f.string(), f.stem().string(), r);
+        if (t) {
+            // Build it once, inactive, to check types, fields and references.
+            json doc;
+            readJsonFile(f.string(), doc, r);
+            SceneObject& root = scratch.createObjectInactiveBuild(t->name(), nullptr);
+            buildTemplate(doc, f.string(), t->name(), root, r);
+        }
+        all.problems.insert(all.problems.end(), r.problems.begin(), r.problems.end());
+        all.fatal = all.fatal || r.fatal;
+    }
+    return all;
+}
+
+std::string findAssetsDir(const char* argv0) {
+    std::error_code ec;
+    auto good = [&](const fs::path& p) { return fs::exists(p / "scenes", ec); };
+    if (const char* env = std::getenv("HEXMA_ASSETS"); env && *env && good(env)) return env;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0) exe = fs::absolute(argv0, ec);
+    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (good(dir / "assets")) return (dir / "assets").string();
+        if (dir == dir.root_path()) break;
+    }
+#ifdef HEXMA_SOURCE_ASSETS
+    if (good(HEXMA_SOURCE_ASSETS)) return HEXMA_SOURCE_ASSETS;
+#endif
+    return "assets";
+}
+
+}  // namespace engine::io
