@@ -34,6 +34,7 @@ Engine::~Engine() {
     sequences_->clear();
     objects_.clear();
     assets_.clear();
+    while (!services_.empty()) services_.pop_back();  // newest first
     g_current = previous_;
 }
 
@@ -306,6 +307,7 @@ void Engine::frame(double dt) {
     realTime_ += dt;
     delta_ = static_cast<float>(dt * g_timeScale);
     time_ += dt * g_timeScale;
+    runPhase(Phase::Input, unscaledDelta_);
 
     // Fixed physics steps of game time (none at time scale 0).
     accumulator_ += dt * g_timeScale;

@@ -29,13 +29,14 @@ class SettingsStore;
 
 // Points of the frame where engine systems hook in (physics, animation, navigation, audio, ...).
 enum class Phase : uint8_t {
+    Input,              // input and UI events, at the start of the frame
     BeforePhysicsStep,  // sync moved objects into the simulation
     PhysicsSimulate,    // simulate one fixed step
     AfterPhysicsStep,   // dispatch trigger and contact callbacks
     Animation,          // clips, animators, look-at
     Navigation,         // agents
     Audio,
-    Render,
+    Render,             // rendering and the GUI pass
     Count
 };
 
@@ -43,6 +44,18 @@ class System {
 public:
     virtual ~System() = default;
     virtual void run(Phase phase, float dt) = 0;
+};
+
+// A per-engine module (physics world, navigation, audio mixer, ...), made on first use and
+// destroyed with its engine after every object is gone.
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+};
+
+template <class T>
+struct ServiceKey {
+    static inline const char id = 0;
 };
 
 struct EngineConfig {
@@ -132,6 +145,23 @@ public:
     template <class T>
     T* asset(std::string_view name) { return dynamic_cast<T*>(asset(T::kTypeName, name)); }
 
+    // The engine's instance of service T (constructed as T(Engine&) on first use).
+    template <class T>
+    T& service() {
+        const void* key = &ServiceKey<T>::id;
+        for (auto& [k, svc] : services_)
+            if (k == key) return static_cast<T&>(*svc);
+        services_.emplace_back(key, std::make_unique<T>(*this));
+        return static_cast<T&>(*services_.back().second);
+    }
+    template <class T>
+    T* findService() const {
+        const void* key = &ServiceKey<T>::id;
+        for (auto& [k, svc] : services_)
+            if (k == key) return static_cast<T*>(svc.get());
+        return nullptr;
+    }
+
     SettingsStore& store() { return *store_; }
     void setStore(std::unique_ptr<SettingsStore> store);
 
@@ -158,6 +188,7 @@ private:
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<System*> systems_[static_cast<int>(Phase::Count)];
     std::unique_ptr<SequenceRunner> sequences_;
+    std::vector<std::pair<const void*, std::unique_ptr<EngineService>>> services_;
     StringMap<Ref<Behaviour>> singletons_;
     std::unique_ptr<SettingsStore> store_;
     SceneLoaderFn sceneLoader_;
