@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Asset.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -307,6 +308,7 @@ void Engine::frame(double dt) {
     realTime_ += dt;
     delta_ = static_cast<float>(dt * g_timeScale);
     time_ += dt * g_timeScale;
+    if (auto* in = findService<InputState>()) in->beginFrame();
     runPhase(Phase::Input, unscaledDelta_);
 
     // Fixed physics steps of game time (none at time scale 0).
@@ -329,6 +331,7 @@ void Engine::frame(double dt) {
     runPhase(Phase::Animation, delta_);
     runPhase(Phase::Navigation, delta_);
     runPhase(Phase::Audio, unscaledDelta_);
+    runPhase(Phase::Layout, unscaledDelta_);
     runPhase(Phase::Render, unscaledDelta_);
     sequences_->resumeEndOfFrame();
 

@@ -36,6 +36,7 @@ enum class Phase : uint8_t {
     Animation,          // clips, animators, look-at
     Navigation,         // agents
     Audio,
+    Layout,             // UI layout: builds the frame's 2D overlay
     Render,             // rendering and the GUI pass
     Count
 };
