@@ -122,9 +122,7 @@ void Engine::freeObject(SceneObject* o) {
                 b->notifyActive(false);
                 b->onDestroy();
             }
-            if (b->listIndex_ < behaviours_.size()) behaviours_[b->listIndex_] = nullptr;
-            for (auto it = singletons_.begin(); it != singletons_.end();)
-                it = (it->second.get() == b) ? singletons_.erase(it) : std::next(it);
+            forgetBehaviour(b);
         }
         c->onDetached();
     }
@@ -140,6 +138,14 @@ void Engine::freeObject(SceneObject* o) {
     o->engine_ = nullptr;  // marks the owning unique_ptr for removal
 }
 
+// Drops every pointer the frame loop keeps to a behaviour that is about to be freed.
+void Engine::forgetBehaviour(Behaviour* b) {
+    if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b) behaviours_[b->listIndex_] = nullptr;
+    std::replace(pendingFirstFrame_.begin(), pendingFirstFrame_.end(), b, static_cast<Behaviour*>(nullptr));
+    for (auto it = singletons_.begin(); it != singletons_.end();)
+        it = (it->second.get() == b) ? singletons_.erase(it) : std::next(it);
+}
+
 void Engine::flushDestroys() {
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         auto comps = std::move(componentDestroyQueue_);
@@ -148,7 +154,7 @@ void Engine::flushDestroys() {
             SceneObject* o = c->object_;
             if (auto* b = dynamic_cast<Behaviour*>(c)) {
                 if (b->created_) b->onDestroy();
-                if (b->listIndex_ < behaviours_.size()) behaviours_[b->listIndex_] = nullptr;
+                forgetBehaviour(b);
             }
             c->onDetached();
             auto& list = o->components_;
@@ -249,7 +255,7 @@ void Engine::runFirstFrames() {
     for (size_t i = 0; i < pendingFirstFrame_.size(); ++i) {
         Behaviour* b = pendingFirstFrame_[i];
         if (!b) continue;
-        if (b->listIndex_ >= behaviours_.size() || behaviours_[b->listIndex_] != b || b->started_) {
+        if (b->started_) {
             pendingFirstFrame_[i] = nullptr;
             removed = true;
             continue;

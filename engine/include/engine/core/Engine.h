@@ -210,6 +210,7 @@ private:
     void runPhase(Phase p, float dt);
     void flushDestroys();
     void freeObject(SceneObject* o);
+    void forgetBehaviour(Behaviour* b);
     void beginDestroy(SceneObject* o);
     void compactBehaviours();
 };

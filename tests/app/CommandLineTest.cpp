@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "app/CommandLine.h"
-TEST(CommandLine, Placeholder) { SUCCEED(); }

@@ -1,0 +1,139 @@
+// The hexma command line: argument checking, headless runs, the trace and --set.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/CommandLine.h"
+#include "tests/support/Fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int code;
+    std::string out, err;
+};
+
+class HexmaCommandTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("hexma-cmd-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    static std::string slurp(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    RunResult run(const std::string& args) {
+        std::string cmd = std::string("'") + HEXMA_EXE + "' " + args + " >'" + (dir / "out").string() + "' 2>'" +
+                          (dir / "err").string() + "'";
+        int status = std::system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / "out"), slurp(dir / "err")};
+    }
+    std::vector<nlohmann::json> traceLines(const fs::path& p) {
+        std::vector<nlohmann::json> lines;
+        std::ifstream in(p);
+        for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+        return lines;
+    }
+};
+
+TEST(CommandLineParse, BadArgumentsAreRefusedWithAReason) {
+    struct Case { std::vector<const char*> args; const char* error; };
+    const Case cases[] = {
+        {{"--seconds"}, "--seconds"},
+        {{"--seconds", "-3"}, "--seconds"},
+        {{"--seconds", "abc"}, "--seconds"},
+        {{"--seed", "x"}, "--seed"},
+        {{"--set", "DiffData"}, "--set"},
+        {{"--set", "DiffData=99999999999"}, "--set"},
+        {{"--set", "=1"}, "--set"},
+        {{"--scene", "../etc"}, "--scene"},
+        {{"--bogus"}, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"hexma"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        auto r = hexma::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+        EXPECT_FALSE(r.options) << c.args[0];
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    }
+    const char* good[] = {"hexma", "--headless", "--scene", "Scene", "--seconds", "2.5", "--set", "DiffData=3",
+                          "--set", "fogOnExtreme=1", "--seed", "9"};
+    auto r = hexma::parseCommandLine(12, good);
+    ASSERT_TRUE(r.options);
+    EXPECT_EQ(r.options->seconds, 2.5);
+    EXPECT_EQ(r.options->seed, 9u);
+    ASSERT_EQ(r.options->sets.size(), 2u);
+    EXPECT_EQ(r.options->sets[1], (std::pair<std::string, int32_t>{"fogOnExtreme", 1}));
+}
+
+TEST_F(HexmaCommandTest, HelpAndBadArgumentsExitCodes) {
+    auto help = run("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    auto bad = run("--seconds nope");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.err.rfind("error: ", 0), 0u);
+    EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1);
+}
+
+TEST_F(HexmaCommandTest, HeadlessRunWritesOneTickPerGameSecondAndTheSettingsItWasGiven) {
+    fs::path trace = dir / "t.jsonl", settings = dir / "settings.json";
+    auto r = run("--headless --scene Scene --seconds 30 --trace '" + trace.string() + "' --settings '" +
+                 settings.string() + "' --set DiffData=2");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("error:"), std::string::npos) << r.err;
+    auto lines = traceLines(trace);
+    int ticks = 0;
+    bool loaded = false, wrote = false;
+    for (auto& l : lines) {
+        ASSERT_TRUE(l.contains("t") && l.contains("event"));
+        if (l["event"] == "tick") {
+            ++ticks;
+            EXPECT_EQ(l["scene"], "Scene");
+            EXPECT_NEAR(l["t"].get<double>(), ticks, 1e-9);
+        }
+        if (l["event"] == "scene_loaded") loaded = l["scene"] == "Scene";
+        if (l["event"] == "settings_write") wrote = l["key"] == "DiffData" && l["value"] == 2;
+    }
+    EXPECT_EQ(ticks, 30);
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(wrote);
+    EXPECT_EQ(nlohmann::json::parse(slurp(settings))["DiffData"], 2);
+}
+
+TEST_F(HexmaCommandTest, SameSeedGivesTheSameTrace) {
+    auto a = run("--headless --scene Scene --seconds 3 --seed 5 --settings '" + (dir / "s").string() +
+                 "' --trace '" + (dir / "a").string() + "'");
+    auto b = run("--headless --scene Scene --seconds 3 --seed 5 --settings '" + (dir / "s").string() +
+                 "' --trace '" + (dir / "b").string() + "'");
+    ASSERT_EQ(a.code, 0);
+    ASSERT_EQ(b.code, 0);
+    EXPECT_EQ(slurp(dir / "a"), slurp(dir / "b"));
+}
+
+TEST_F(HexmaCommandTest, UnknownSceneFailsWithAnError) {
+    auto r = run("--headless --scene NoSuchScene --seconds 1 --settings '" + (dir / "s").string() + "'");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("error: cannot load scene 'NoSuchScene'"), std::string::npos) << r.err;
+}
+
+TEST_F(HexmaCommandTest, CheckScenesPassesOnTheShippedScenes) {
+    auto r = run("--check-scenes");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("0 problem(s)"), std::string::npos) << r.out;
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// Lookups, destruction, spawned copies, weak references and first-instance-wins singletons.
+#include "engine/core/Asset.h"
+#include "tests/support/Fixture.h"
+
+using namespace engine;
+using hexma::test::EngineTest;
+
+namespace {
+
+class Marker : public Behaviour {
+    HEXMA_TYPE(Marker)
+public:
+    bool createdInSpawn = false;
+    void onCreate() override { createdInSpawn = true; }
+};
+
+class Holder : public Behaviour {
+    HEXMA_TYPE(Holder)
+public:
+    int value = 0;
+    bool survived = false;
+    void onCreate() override { survived = keepFirstInstance<Holder>(); }
+};
+
+using ObjectsTest = EngineTest;
+
+TEST_F(ObjectsTest, LookupsSeeActiveObjectsOnlyAndTheOldestOfOneName) {
+    auto& first = make("Dup");
+    auto& second = make("Dup");
+    auto& hidden = make("Hidden");
+    hidden.setActive(false);
+    EXPECT_EQ(eng.find("Dup"), &first);
+    first.setActive(false);
+    EXPECT_EQ(eng.find("Dup"), &second);
+    EXPECT_EQ(eng.find("Hidden"), nullptr);
+    EXPECT_EQ(eng.findAll("Dup").size(), 1u);
+    // A rename is visible at once and keeps the creation order among equals.
+    first.setActive(true);
+    second.setName("Other");
+    first.setName("Other");
+    EXPECT_EQ(eng.find("Other"), &first);
+    EXPECT_EQ(eng.find("Dup"), nullptr);
+}
+
+TEST_F(ObjectsTest, TagsAreStateVisibleAtOnce) {
+    auto& door = make("Door");
+    door.setTag("innerdoorLocked");
+    EXPECT_EQ(eng.findWithTag("innerdoorLocked"), &door);
+    door.setTag("Untagged");
+    EXPECT_EQ(eng.findWithTag("innerdoorLocked"), nullptr);
+    EXPECT_EQ(eng.findAllWithTag("Untagged").size(), 1u);
+}
+
+TEST_F(ObjectsTest, DestroyedObjectsLeaveLookupsAndRefsAtOnceAndDestroyAllDoesNotLoop) {
+    for (int i = 0; i < 3; ++i) make("BearTrap(Clone)");
+    auto& child = make("Child", &make("Parent"));
+    Ref<SceneObject> childRef(child);
+    int destroyed = 0;
+    for (SceneObject* o : eng.findAll("BearTrap(Clone)")) {
+        eng.destroy(o);
+        ++destroyed;
+    }
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(eng.find("BearTrap(Clone)"), nullptr);
+    eng.destroy(eng.find("Parent"));
+    EXPECT_FALSE(childRef) << "children go with their parent";
+    frames(1);
+    EXPECT_EQ(eng.objectCount(), 0u);
+}
+
+TEST_F(ObjectsTest, TimedDestroyHappensAfterItsGameTime) {
+    auto& o = make("Pin");
+    Ref<SceneObject> ref(o);
+    eng.destroy(&o, 1.0f);
+    runFor(0.9);
+    EXPECT_TRUE(ref);
+    runFor(0.2);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(ObjectsTest, SpawnNamesTheCopyAndRunsCreationInsideTheCall) {
+    Template teddy("Teddy", [](SceneObject& root) {
+        root.addComponent<Marker>();
+        root.engine().createObjectInactiveBuild("Ear", &root);
+    });
+    SceneObject* copy = eng.spawn(teddy, {1, 2, 3});
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "Teddy(Clone)");
+    EXPECT_TRUE(copy->getComponent<Marker>()->createdInSpawn);
+    EXPECT_EQ(copy->position(), Vec3(1, 2, 3));
+    EXPECT_EQ(eng.find("Teddy(Clone)"), copy);
+    EXPECT_NE(copy->findChild("Ear"), nullptr);
+    copy->setName("Teddy");
+    EXPECT_EQ(eng.find("Teddy(Clone)"), nullptr);
+}
+
+TEST_F(ObjectsTest, FirstInstanceWinsAndRefsToTheLaterCopyAreRedirected) {
+    auto& a = make("Holder");
+    auto* first = a.addComponent<Holder>();
+    first->value = 7;
+    auto& b = eng.createObjectInactiveBuild("Holder", nullptr);
+    auto* second = b.addComponent<Holder>();
+    Ref<SceneObject> objRef(b);
+    Ref<Holder> behaviourRef(second);
+    eng.activateBuilt(b);  // its onCreate finds the first instance and destroys its own object
+    EXPECT_TRUE(first->survived);
+    ASSERT_TRUE(behaviourRef);
+    EXPECT_EQ(behaviourRef.get(), first);
+    EXPECT_EQ(behaviourRef->value, 7);
+    EXPECT_EQ(objRef.get(), &a);
+    frames(1);
+    EXPECT_EQ(eng.findAll("Holder").size(), 1u);
+    // The survivor is kept across a scene load; redirected refs still reach it.
+    eng.loadSceneNow("Next");
+    EXPECT_EQ(behaviourRef.get(), first);
+    eng.destroy(&a);
+    EXPECT_FALSE(behaviourRef);
+}
+
+TEST_F(ObjectsTest, SceneLoadReplacesEverythingButPersistentObjects) {
+    make("Temp");
+    auto& keep = make("Keep");
+    keep.keepAcrossScenes();
+    eng.loadScene("A");
+    eng.loadScene("B");  // a second request in the same frame is ignored
+    frames(1);
+    EXPECT_EQ(eng.sceneName(), "A");
+    EXPECT_EQ(eng.find("Temp"), nullptr);
+    EXPECT_EQ(eng.find("Keep"), &keep);
+}
+
+TEST_F(ObjectsTest, FindBehaviourByTypeAndTypeName) {
+    auto& o = make("GameController");
+    auto* m = o.addComponent<Marker>();
+    EXPECT_EQ(eng.findObjectOfType<Marker>(), m);
+    EXPECT_EQ(o.getComponent("Marker"), m);
+    EXPECT_EQ(eng.findObjectOfType("Marker"), m);
+    m->setEnabled(false);
+    EXPECT_EQ(eng.findObjectOfType<Marker>(), nullptr);
+}
+
+TEST_F(ObjectsTest, DestroyedComponentLeavesItsObject) {
+    auto& o = make("Plank");
+    auto* m = o.addComponent<Marker>();
+    Ref<Marker> ref(m);
+    o.destroyComponent(m);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(o.getComponent<Marker>(), nullptr);
+    frames(1);
+    EXPECT_EQ(o.components().size(), 0u);
+}
+
+}  // namespace
