@@ -1,5 +1,8 @@
 // Lookups, destruction, spawned copies, weak references and first-instance-wins singletons.
+#include "engine/core/Application.h"
 #include "engine/core/Asset.h"
+#include "engine/core/Trace.h"
+#include "engine/io/SceneFile.h"
 #include "tests/support/Fixture.h"
 
 using namespace engine;
@@ -148,6 +151,39 @@ TEST_F(ObjectsTest, DestroyedComponentLeavesItsObject) {
     EXPECT_EQ(o.getComponent<Marker>(), nullptr);
     frames(1);
     EXPECT_EQ(o.components().size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ApplicationTest, OnlyPlainWebAddressesFromConfigurationAreOpened) {
+    struct Case { const char* url; bool ok; };
+    const Case cases[] = {
+        {"https://example.com/page?a=1&b=2", true},
+        {"http://example.com", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://example.com/a b", false},
+        {"https://example.com/$(reboot)`x`", false},
+        {"https://-oProxyCommand=x", false},
+        {"https://", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::Application::isSafeWebAddress(c.url), c.ok) << c.url;
+}
+
+TEST(ApplicationTest, HeadlessRunsTraceTheRequestInsteadOfStartingABrowser) {
+    engine::EngineConfig cfg;
+    cfg.assetsDir = engine::io::findAssetsDir(nullptr);
+    engine::Engine eng(cfg);
+    hexma::test::LogCapture logs;
+    engine::Trace::captureToMemory();
+    EXPECT_TRUE(engine::Application::openConfiguredAddress("developerPage"));
+    EXPECT_FALSE(engine::Application::openConfiguredAddress("noSuchKey"));
+    engine::Trace::close();
+    ASSERT_EQ(engine::Trace::captured().size(), 1u);
+    EXPECT_NE(engine::Trace::captured()[0].find("\"open_url\""), std::string::npos);
+    EXPECT_TRUE(logs.contains("no web address configured for 'noSuchKey'"));
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ struct EngineConfig {
     std::string assetsDir;   // where scenes/ and templates/ live; empty: found automatically
     uint64_t seed = 1;
     double fixedStep = 1.0 / 50.0;
+    bool headless = true;    // no window, no sound device, no browser
 };
 
 class Engine {
@@ -117,6 +118,7 @@ public:
     bool loadSceneNow(const std::string& name);
     void unloadScene();
     const std::string& assetsDir() const { return config_.assetsDir; }
+    bool headless() const { return config_.headless; }
     // Scene loaders are provided by the io module; tests may install their own.
     using SceneLoaderFn = std::function<bool(Engine&, const std::string& name)>;
     void setSceneLoader(SceneLoaderFn fn) { sceneLoader_ = std::move(fn); }
