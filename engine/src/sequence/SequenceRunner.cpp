@@ -121,6 +121,7 @@ void SequenceRunner::resumeEntry(size_t index) {
     --passDepth_;
     uint64_t id = h.promise().id;
     Entry* e = findEntry(id);
+    if (!e) return;  // cannot happen: entries are only removed outside a resume
     e->executing = false;
     if (h.promise().done || e->stopped) {
         if (!e->stopped) { e->stopped = true; --live_; }
