@@ -170,70 +170,53 @@ void Engine::flushDestroys() {
 
 // ---------- lookups ----------
 
-void Engine::indexName(SceneObject& o, const std::string& oldName, bool add) {
-    auto drop = [&](const std::string& n) {
-        auto it = byName_.find(n);
-        if (it == byName_.end()) return;
+namespace {
+// Keeps `o` in the list of `key`, ordered by creation, after dropping it from `oldKey`'s list.
+void reindex(StringMap<std::vector<SceneObject*>>& map, SceneObject& o, const std::string& oldKey,
+             const std::string& key, bool add) {
+    if (auto it = map.find(oldKey); it != map.end()) {
         auto& v = it->second;
         v.erase(std::remove(v.begin(), v.end(), &o), v.end());
-        if (v.empty()) byName_.erase(it);
-    };
-    drop(oldName);
-    if (!add) return;
-    auto& v = byName_[o.name_];
-    if (std::find(v.begin(), v.end(), &o) != v.end()) return;
-    auto pos = std::upper_bound(v.begin(), v.end(), o.serial_,
-                                [](uint64_t s, const SceneObject* x) { return s < x->serial_; });
-    v.insert(pos, &o);
-}
-
-void Engine::indexTag(SceneObject& o, const std::string& oldTag, bool add) {
-    auto it = byTag_.find(oldTag);
-    if (it != byTag_.end()) {
-        auto& v = it->second;
-        v.erase(std::remove(v.begin(), v.end(), &o), v.end());
+        if (v.empty()) map.erase(it);
     }
     if (!add) return;
-    auto& v = byTag_[o.tag_];
+    auto& v = map[key];
     if (std::find(v.begin(), v.end(), &o) != v.end()) return;
-    auto pos = std::upper_bound(v.begin(), v.end(), o.serial_,
-                                [](uint64_t s, const SceneObject* x) { return s < x->serial_; });
+    auto pos = std::upper_bound(v.begin(), v.end(), o.serial(),
+                                [](uint64_t s, const SceneObject* x) { return s < x->serial(); });
     v.insert(pos, &o);
 }
 
-SceneObject* Engine::find(std::string_view name) const {
-    auto it = byName_.find(name);
-    if (it == byName_.end()) return nullptr;
+SceneObject* firstActive(const StringMap<std::vector<SceneObject*>>& map, std::string_view key) {
+    auto it = map.find(key);
+    if (it == map.end()) return nullptr;
     for (SceneObject* o : it->second)
-        if (o->activeInHierarchy_) return o;
+        if (o->activeInHierarchy()) return o;
     return nullptr;
 }
 
-std::vector<SceneObject*> Engine::findAll(std::string_view name) const {
+std::vector<SceneObject*> allActive(const StringMap<std::vector<SceneObject*>>& map, std::string_view key) {
     std::vector<SceneObject*> out;
-    auto it = byName_.find(name);
-    if (it == byName_.end()) return out;
-    for (SceneObject* o : it->second)
-        if (o->activeInHierarchy_) out.push_back(o);
+    if (auto it = map.find(key); it != map.end())
+        for (SceneObject* o : it->second)
+            if (o->activeInHierarchy()) out.push_back(o);
     return out;
 }
+}  // namespace
 
-SceneObject* Engine::findWithTag(std::string_view tag) const {
-    auto it = byTag_.find(tag);
-    if (it == byTag_.end()) return nullptr;
-    for (SceneObject* o : it->second)
-        if (o->activeInHierarchy_) return o;
-    return nullptr;
+void Engine::indexName(SceneObject& o, const std::string& oldName, bool add) {
+    reindex(byName_, o, oldName, o.name_, add);
 }
 
-std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
-    std::vector<SceneObject*> out;
-    auto it = byTag_.find(tag);
-    if (it == byTag_.end()) return out;
-    for (SceneObject* o : it->second)
-        if (o->activeInHierarchy_) out.push_back(o);
-    return out;
-}
+void Engine::indexTag(SceneObject& o, const std::string& oldTag, bool add) { reindex(byTag_, o, oldTag, o.tag_, add); }
+
+SceneObject* Engine::find(std::string_view name) const { return firstActive(byName_, name); }
+
+std::vector<SceneObject*> Engine::findAll(std::string_view name) const { return allActive(byName_, name); }
+
+SceneObject* Engine::findWithTag(std::string_view tag) const { return firstActive(byTag_, tag); }
+
+std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const { return allActive(byTag_, tag); }
 
 Component* Engine::findObjectOfType(std::string_view typeName) const {
     for (Behaviour* b : behaviours_)
@@ -433,7 +416,13 @@ float Time::deltaTime() {
 float Time::fixedDeltaTime() { return Engine::current().fixedStep(); }
 float Time::unscaledDeltaTime() { return Engine::current().unscaledDeltaTime(); }
 float Time::timeScale() { return g_timeScale; }
-void Time::setTimeScale(float s) { g_timeScale = s < 0 ? 0 : s; }
+void Time::setTimeScale(float s) {
+    float next = s < 0 ? 0 : s;
+    // Pausing is one of the moments the player's settings are made durable.
+    if (next == 0.0f && g_timeScale != 0.0f)
+        if (Engine* e = Engine::currentOrNull()) e->store().flushIfDirty();
+    g_timeScale = next;
+}
 double Time::time() { return Engine::current().time(); }
 double Time::realtimeSinceStartup() { return Engine::current().realTime(); }
 uint64_t Time::frameCount() { return Engine::current().frameCount(); }

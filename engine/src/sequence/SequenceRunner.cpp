@@ -131,41 +131,27 @@ void SequenceRunner::resumeEntry(size_t index) {
     if (passDepth_ == 0) compact();
 }
 
-void SequenceRunner::resumeFrame(uint64_t frame) {
-    // Sequences started during this pass already ran their first part; they wait for the next frame.
+// One pass over the sequences that were running when the pass began; `due` picks which resume.
+template <class Due>
+void SequenceRunner::resumePass(Due due) {
+    // Sequences started during the pass already ran their first part; they wait for the next one.
     uint64_t lastId = nextId_;
     ++passDepth_;
-    for (size_t i = 0; i < entries_.size(); ++i) {
+    for (size_t i = 0; i < entries_.size() && entries_[i].id < lastId; ++i) {
         Entry& e = entries_[i];
-        if (e.id >= lastId) break;
-        if (e.stopped || !e.h || e.executing) continue;
-        if (!ready(e.h.promise(), frame)) continue;
-        uint64_t id = e.id;
-        resumeEntry(i);
-        // resumeEntry may have grown the vector; find our place again.
-        auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                                   [](const Entry& x, uint64_t v) { return x.id < v; });
-        i = static_cast<size_t>(it - entries_.begin());
+        if (e.stopped || !e.h || e.executing || !due(e.h.promise())) continue;
+        resumeEntry(i);  // entries are only appended during a pass, so `i` stays valid
     }
     --passDepth_;
     compact();
 }
 
+void SequenceRunner::resumeFrame(uint64_t frame) {
+    resumePass([&](const Sequence::promise_type& p) { return ready(p, frame); });
+}
+
 void SequenceRunner::resumeEndOfFrame() {
-    uint64_t lastId = nextId_;
-    ++passDepth_;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry& e = entries_[i];
-        if (e.id >= lastId) break;
-        if (e.stopped || !e.h || e.executing || e.h.promise().wait != WaitKind::EndOfFrame) continue;
-        uint64_t id = e.id;
-        resumeEntry(i);
-        auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                                   [](const Entry& x, uint64_t v) { return x.id < v; });
-        i = static_cast<size_t>(it - entries_.begin());
-    }
-    --passDepth_;
-    compact();
+    resumePass([](const Sequence::promise_type& p) { return p.wait == WaitKind::EndOfFrame; });
 }
 
 void SequenceRunner::compact() {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/store/Store.h"
 #include "tests/support/Fixture.h"
@@ -78,6 +79,16 @@ TEST_F(SettingsStoreTest, FlushReplacesTheFileAtomicallyAndAReloadSeesEverything
 TEST_F(SettingsStoreTest, UnflushedWritesArePersistedWhenTheStoreCloses) {
     { SettingsStore(file).write("limpingOnOff", 1); }
     EXPECT_EQ(SettingsStore(file).read("limpingOnOff"), 1);
+}
+
+TEST_F(SettingsStoreTest, PausingTheGameFlushesUnsavedWrites) {
+    Engine eng;
+    eng.setStore(std::make_unique<SettingsStore>(file));
+    Store::write("SensSlideData", 150);
+    EXPECT_FALSE(fs::exists(file));
+    Time::setTimeScale(0);
+    EXPECT_EQ(SettingsStore(file).read("SensSlideData"), 150);
+    Time::setTimeScale(1);
 }
 
 TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptAsideAndTheGameStartsEmpty) {

@@ -36,6 +36,8 @@ private:
     Entry* findEntry(uint64_t id);
     const Entry* findEntry(uint64_t id) const;
     void resumeEntry(size_t index);
+    template <class Due>
+    void resumePass(Due due);
     void compact();
     bool ready(const Sequence::promise_type& p, uint64_t frame) const;
 };
