@@ -1,0 +1,71 @@
+#pragma once
+// The mixer of one engine. OpenAL Soft renders through its loopback device: inside an SDL
+// audio callback once openDevice() succeeds (SDL falls back to its dummy driver without a sound
+// card), otherwise driven by the frame clock into silence, so voices still finish in real
+// (unscaled) time. Tests may also render by hand into a buffer.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+class AudioSystem final : public EngineService, public System {
+public:
+    static constexpr int kRate = 48000;
+    static constexpr int kVoices = 64;
+
+    explicit AudioSystem(Engine& e);
+    ~AudioSystem() override;
+    void run(Phase phase, float dt) override;
+
+    enum class Clock { Frame, Device };
+    // Opens the sound card through SDL (dummy driver as fallback). Windowed runs call it.
+    bool openDevice();
+    Clock clock() const { return clock_; }
+    // Renders `frames` stereo frames (interleaved L R), clipped to -1..1.
+    void render(float* out, int frames);
+    // False if OpenAL could not be set up; sources then play silently by the clock.
+    bool hasMixer() const;
+
+    void setMasterVolume(float v);
+    float masterVolume() const { return masterVolume_; }
+    void setPaused(bool on);
+    bool paused() const { return paused_; }
+    // Where the listener is when no listener component is active (the active camera's object).
+    void setListenerFallback(std::function<SceneObject*()> fn) { listenerFallback_ = std::move(fn); }
+    int activeVoices() const;
+
+    // Used by sources and listeners.
+    int startVoice(AudioSource* owner, const AudioClip& clip, float gainScale, bool oneShot);
+    void startAt(const AudioClip& clip, Vec3 position, float volume);
+    void stopVoice(int voice);
+    void stopOwned(AudioSource* owner, bool clipVoiceToo);
+    bool voicePlaying(int voice) const;
+    void refreshOwner(AudioSource* owner);  // volume, mute, pitch, loop changed
+    void addListener(AudioListener* l);
+    void removeListener(AudioListener* l);
+
+private:
+    struct Impl;
+    Engine& engine_;
+    std::unique_ptr<Impl> impl_;
+    Clock clock_ = Clock::Frame;
+    float masterVolume_ = 1.0f;
+    bool paused_ = false;
+    double pendingFrames_ = 0;
+    std::vector<Ref<AudioListener>> listeners_;
+    std::function<SceneObject*()> listenerFallback_;
+    void updateListener();
+    void updateVoices(float dt);
+};
+
+// Installs the AudioClip asset loader (sounds/<name>.wav, .ogg, else a generated sound).
+void installAudioAssets(Engine& e);
+// Makes the audio component types known to scene files.
+void registerAudioComponents();
+
+}  // namespace engine

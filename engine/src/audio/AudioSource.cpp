@@ -1,0 +1,117 @@
+#include "engine/audio/AudioSource.h"
+
+#include <filesystem>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Registry.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+AudioSource::~AudioSource() = default;
+
+void AudioSource::fields(Fields& f) {
+    f("clip", clip_);
+    f("volume", volume_);
+    f("pitch", pitch_);
+    f("loop", loop_);
+    f("mute", mute_);
+    f("playOnActivation", playOnActivation_);
+    f("spatial", spatial);
+    f("minDistance", minDistance);
+    f("maxDistance", maxDistance);
+    volume_ = clamp01(volume_);
+    pitch_ = pitch_ < 0 ? 0 : pitch_;
+}
+
+void AudioSource::play() {
+    AudioClip* c = clip_.get();
+    if (!c || !isActiveAndEnabled()) return;
+    auto& sys = object().engine().service<AudioSystem>();
+    sys.stopVoice(voice_);
+    voice_ = sys.startVoice(this, *c, 1.0f, false);
+}
+
+void AudioSource::playOneShot(AudioClip* c, float volumeScale) {
+    if (!c || !isActiveAndEnabled()) return;
+    object().engine().service<AudioSystem>().startVoice(this, *c, volumeScale < 0 ? 0 : volumeScale, true);
+}
+
+void AudioSource::stop() {
+    if (auto* sys = object().engine().findService<AudioSystem>()) sys->stopOwned(this, true);
+    voice_ = -1;
+}
+
+bool AudioSource::isPlaying() const {
+    auto* sys = object().engine().findService<AudioSystem>();
+    return sys && sys->voicePlaying(voice_);
+}
+
+void AudioSource::setClip(AudioClip* c) {
+    stop();
+    clip_ = c;
+}
+
+void AudioSource::setVolume(float v) {
+    volume_ = clamp01(v);
+    if (auto* sys = object().engine().findService<AudioSystem>()) sys->refreshOwner(this);
+}
+
+void AudioSource::setPitch(float p) {
+    pitch_ = p < 0 ? 0 : p;
+    if (auto* sys = object().engine().findService<AudioSystem>()) sys->refreshOwner(this);
+}
+
+void AudioSource::setLoop(bool on) {
+    loop_ = on;
+    if (auto* sys = object().engine().findService<AudioSystem>()) sys->refreshOwner(this);
+}
+
+void AudioSource::setMute(bool on) {
+    mute_ = on;
+    if (auto* sys = object().engine().findService<AudioSystem>()) sys->refreshOwner(this);
+}
+
+// Runs after the object's behaviours were created, so they can turn playOnActivation off first.
+void AudioSource::onWorldEnter() {
+    if (playOnActivation_) play();
+}
+
+void AudioSource::onWorldLeave() { stop(); }
+void AudioSource::onDetached() { stop(); }
+
+void AudioListener::onWorldEnter() { object().engine().service<AudioSystem>().addListener(this); }
+void AudioListener::onWorldLeave() {
+    if (auto* sys = object().engine().findService<AudioSystem>()) sys->removeListener(this);
+}
+
+void AudioListener::setVolume(float v) { Engine::current().service<AudioSystem>().setMasterVolume(v); }
+float AudioListener::volume() { return Engine::current().service<AudioSystem>().masterVolume(); }
+void AudioListener::setPause(bool paused) { Engine::current().service<AudioSystem>().setPaused(paused); }
+bool AudioListener::pause() { return Engine::current().service<AudioSystem>().paused(); }
+
+void playClipAtPoint(AudioClip* clip, Vec3 position, float volume) {
+    if (clip) Engine::current().service<AudioSystem>().startAt(*clip, position, volume < 0 ? 0 : volume);
+}
+
+void installAudioAssets(Engine& e) {
+    std::string dir = e.assetsDir();
+    e.setAssetLoader(AudioClip::kTypeName, [dir](Engine&, const std::string& name) -> std::unique_ptr<Asset> {
+        if (name.empty() || name.find("..") != std::string::npos) return nullptr;
+        std::error_code ec;
+        for (const char* ext : {".wav", ".ogg"}) {
+            std::string path = dir + "/sounds/" + name + ext;
+            if (!dir.empty() && std::filesystem::exists(path, ec))
+                if (auto clip = AudioClip::fromFile(name, path)) return clip;
+        }
+        // No recording yet: a generated sound that fits the name, never silence.
+        return AudioClip::fromSamples(name, clipgen::forName(name));
+    });
+}
+
+void registerAudioComponents() {
+    ComponentRegistry::add<AudioSource>();
+    ComponentRegistry::add<AudioListener>();
+}
+
+}  // namespace engine

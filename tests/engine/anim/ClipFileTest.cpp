@@ -1,0 +1,193 @@
+// Clip files: the shipped clips, sampling, the kit, generic tracks, errors, scene references.
+#include <gtest/gtest.h>
+
+#include "AnimTestSupport.h"
+#include "engine/anim/AnimatedProperties.h"
+#include "engine/anim/Anim.h"
+#include "engine/anim/HeadLookAt.h"
+#include "engine/io/SceneFile.h"
+#include "tests/support/Fixture.h"
+
+namespace hexma::test {
+namespace {
+
+using engine::Quat;
+using engine::Vec3;
+
+float yawDegrees(Quat q) {
+    Vec3 f = q * Vec3::forward();
+    return std::atan2(f.x, f.z) * engine::kRadToDeg;
+}
+
+TEST(ClipFiles, ShippedClipsLoadWithoutProblems) {
+    EXPECT_EQ(engine::checkClips(engine::io::findAssetsDir(nullptr)), "");
+}
+
+// The shipped door clip through the asset loader: events, hinge angle, and the close clip.
+TEST_F(EngineTest, KitchenDoorOpensAndClosesAboutItsHinge) {
+    engine::installAnimLoaders(eng);
+    auto& door = make("KitchenDoor1");
+    auto& leaf = make("KitchenDoor1Leaf", &door);
+    leaf.setLocalEulerAngles({0, 10, 0});  // its resting pose; the clips turn relative to it
+    auto* player = door.addComponent<engine::ClipPlayer>();
+    auto* open = eng.asset<engine::AnimationClip>("KitchenDoor1Open");
+    ASSERT_NE(open, nullptr);
+    EXPECT_FLOAT_EQ(open->length, 1.0f);
+    ASSERT_EQ(open->events.size(), 2u);
+    player->addClip(open);
+    player->addClip(eng.asset<engine::AnimationClip>("KitchenDoor1Close"));
+    player->play("KitchenDoor1Open");
+    runFor(0.5);
+    EXPECT_NEAR(yawDegrees(leaf.localRotation()), 10 + 47.5f, 0.5f);  // eased, symmetric about the middle
+    runFor(0.6);
+    EXPECT_NEAR(yawDegrees(leaf.localRotation()), 105, 1e-2);
+    player->play("KitchenDoor1Close");
+    runFor(1.1);
+    EXPECT_NEAR(yawDegrees(leaf.localRotation()), 10, 1e-2);
+    EXPECT_EQ(eng.asset<engine::AnimationClip>("NoSuchClip"), nullptr);
+}
+
+TEST(ClipTracks, SampleLinearlySphericallyAndByStepsHeldOutsideTheKeys) {
+    engine::ClipFileContent f = engine::parseClipFile(R"({"clips": [{"name": "T", "tracks": [
+        {"property": "position", "keys": [[1, [0, 0, 0]], [3, [2, 4, 0]]]},
+        {"property": "rotation", "keys": [[0, [0, 0, 0]], [1, [0, 170, 0]]]},
+        {"property": "active", "keys": [[0, true], [0.5, false]]},
+        {"property": "scale", "keys": [[0, 1], [1, [2, 2, 2]]]}]}]})", "t");
+    ASSERT_TRUE(f.problems.empty()) << f.problems.front();
+    const auto& tr = f.clips.front()->tracks;
+    EXPECT_FLOAT_EQ(f.clips.front()->length, 3.0f);  // the last key
+    EXPECT_EQ(tr[0].sampleVec3(0), Vec3(0, 0, 0));
+    EXPECT_EQ(tr[0].sampleVec3(2), Vec3(1, 2, 0));
+    EXPECT_EQ(tr[0].sampleVec3(9), Vec3(2, 4, 0));
+    EXPECT_NEAR(yawDegrees(tr[1].sampleQuat(0.5f)), 85, 1e-3);  // spherical: half the angle
+    EXPECT_TRUE(tr[2].sampleActive(0.49f));
+    EXPECT_FALSE(tr[2].sampleActive(0.5f));
+    EXPECT_NEAR(tr[3].sampleVec3(0.5f).y, 1.5f, 1e-5);
+}
+
+TEST(ClipKit, EachLineExpandsToTheMotionItNames) {
+    engine::ClipFileContent f = engine::parseClipFile(R"({"clips": [
+        {"name": "hinge", "kit": "hinge", "angle": -120, "length": 2},
+        {"name": "slide", "kit": "slide", "target": "Drawer", "offset": [0, 0, 0.4]},
+        {"name": "spin", "kit": "spin", "axis": "z", "speed": 180, "length": 2},
+        {"name": "rattle", "kit": "rattle", "angle": 4, "count": 2, "length": 0.4},
+        {"name": "drop", "kit": "drop", "offset": [0, -2, 0], "length": 1},
+        {"name": "path", "kit": "path", "points": [{"time": 0, "position": [0, 0.5, 0], "rotation": [80, 0, 0]},
+                                                   {"time": 11, "position": [0, 1.7, 0.5], "rotation": [0, 0, 0]}]}]})",
+                                                      "kit");
+    ASSERT_TRUE(f.problems.empty()) << f.problems.front();
+    auto clip = [&](const char* n) -> const engine::AnimationClip& {
+        for (auto& c : f.clips)
+            if (c->name() == n) return *c;
+        throw std::runtime_error(n);
+    };
+    EXPECT_NEAR(yawDegrees(clip("hinge").tracks[0].sampleQuat(2)), -120, 1e-2);
+    EXPECT_NEAR(yawDegrees(clip("hinge").tracks[0].sampleQuat(1)), -60, 1e-2);
+    EXPECT_TRUE(clip("hinge").tracks[0].relative);
+    EXPECT_EQ(clip("slide").tracks[0].path, "Drawer");
+    EXPECT_NEAR(clip("slide").tracks[0].sampleVec3(1).z, 0.4f, 1e-6);
+    EXPECT_TRUE(clip("spin").loop);
+    EXPECT_NEAR(engine::angleBetween(clip("spin").tracks[0].sampleQuat(1), engine::Quat::angleAxis(180, Vec3::forward())), 0, 0.1f);
+    EXPECT_NEAR(yawDegrees(clip("rattle").tracks[0].sampleQuat(0.08f)), 4, 1e-3);
+    EXPECT_NEAR(yawDegrees(clip("rattle").tracks[0].sampleQuat(0.16f)), -4, 1e-3);
+    EXPECT_NEAR(yawDegrees(clip("rattle").tracks[0].sampleQuat(0.32f)), -4, 1e-3);
+    EXPECT_NEAR(yawDegrees(clip("rattle").tracks[0].sampleQuat(0.4f)), 0, 1e-3);
+    EXPECT_NEAR(clip("drop").tracks[0].sampleVec3(0.5f).y, -0.5f, 1e-5);  // accelerating
+    EXPECT_FLOAT_EQ(clip("path").length, 11.0f);
+    EXPECT_FALSE(clip("path").tracks[0].relative);
+    EXPECT_NEAR(clip("path").tracks[0].sampleVec3(5.5f).y, 1.1f, 1e-5);
+}
+
+struct BadCase {
+    const char* json;
+    const char* problem;  // part of the expected message
+};
+
+class BadClipFiles : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadClipFiles, ReportTheProblemAndLoadTheRest) {
+    std::string text = std::string(R"({"clips": [)") + GetParam().json +
+                       R"(, {"name": "Good", "kit": "hinge", "angle": 90}]})";
+    engine::ClipFileContent f = engine::parseClipFile(text, "bad.json");
+    ASSERT_EQ(f.problems.size(), 1u);
+    EXPECT_NE(f.problems[0].find(GetParam().problem), std::string::npos) << f.problems[0];
+    EXPECT_EQ(f.problems[0].rfind("bad.json: ", 0), 0u);
+    ASSERT_FALSE(f.clips.empty());
+    EXPECT_EQ(f.clips.back()->name(), "Good");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadClipFiles,
+    ::testing::Values(
+        BadCase{R"({"length": 1})", "needs a 'name'"},
+        BadCase{R"({"name": "X", "tracks": [{"property": "wobble", "keys": [[0, 1]]}]})", "is not one of"},
+        BadCase{R"({"name": "X", "tracks": [{"property": "position", "keys": [[0, [1, 2]]]}]})", "must be [x, y, z]"},
+        BadCase{R"({"name": "X", "tracks": [{"property": "position", "keys": [[1, [0,0,0]], [0, [0,0,0]]]}]})",
+                "must not decrease"},
+        BadCase{R"({"name": "X", "tracks": [{"property": "color", "keys": [[0, "#12"]]}]})", "#rrggbb"},
+        BadCase{R"({"name": "X", "lenght": 2})", "unknown key 'lenght'"},
+        BadCase{R"({"name": "X", "kit": "hinge"})", "needs an 'angle'"},
+        BadCase{R"({"name": "X", "kit": "wiggle"})", "unknown kit"},
+        BadCase{R"({"name": "X", "length": 1, "events": [{"time": 2, "method": "late"}]})", "after the clip's end"},
+        BadCase{R"({"name": "X", "events": [{"time": 0.5}]})", "needs a number 'time' and a string 'method'"}));
+
+TEST(ClipFiles, MalformedTextIsAnErrorNotACrash) {
+    for (const char* text : {"", "{", "[1, 2]", "{\"clips\": 3}"}) {
+        engine::ClipFileContent f = engine::parseClipFile(text, "m.json");
+        EXPECT_FALSE(f.problems.empty()) << text;
+        EXPECT_TRUE(f.clips.empty());
+    }
+}
+
+// Colour and float tracks land on AnimatedProperties for other modules; activation steps.
+TEST_F(EngineTest, GenericTracksWriteNamedValuesAndActivation) {
+    engine::ClipFileContent f = engine::parseClipFile(R"({"clips": [{"name": "LampFlicker", "tracks": [
+        {"target": "Bulb", "property": "color", "keys": [[0, [0, 0, 0, 1]], [1, "#ffffff"]]},
+        {"target": "Bulb", "property": "float", "name": "intensity", "keys": [[0, 0], [1, 2]]},
+        {"target": "Bulb/Flame", "property": "active", "keys": [[0, false], [0.5, true]]}]}]})", "lamp");
+    ASSERT_TRUE(f.problems.empty()) << f.problems.front();
+    auto& lamp = make("Lamp");
+    auto& bulb = make("Bulb", &lamp);
+    auto& flame = make("Flame", &bulb);
+    auto* player = lamp.addComponent<engine::ClipPlayer>();
+    player->addClip(f.clips.front().get());
+    eng.addAsset(std::move(f.clips.front()));
+    player->play("LampFlicker");
+    runFor(0.25);
+    EXPECT_FALSE(flame.activeSelf());
+    auto* props = bulb.getComponent<engine::AnimatedProperties>();
+    ASSERT_NE(props, nullptr);
+    engine::Color c;
+    float intensity = 0;
+    ASSERT_TRUE(props->color("color", c));
+    ASSERT_TRUE(props->value("intensity", intensity));
+    EXPECT_NEAR(c.r, 0.25f, 1e-3);
+    EXPECT_NEAR(intensity, 0.5f, 1e-3);
+    EXPECT_FALSE(props->value("missing", intensity));
+    runFor(0.5);
+    EXPECT_TRUE(flame.activeSelf());
+}
+
+TEST_F(EngineTest, SceneFilesCreatePlayersThatFindClipsByName) {
+    engine::registerAnimComponents();
+    const char* scene = R"({"objects": [{"name": "KitchenDoor1", "children": [{"name": "KitchenDoor1Leaf"}],
+        "components": [{"type": "ClipPlayer", "clips": ["KitchenDoor1Open", "KitchenDoor1Lockd"],
+                        "defaultClip": "KitchenDoor1Open"}]},
+        {"name": "Hexma", "components": [{"type": "HeadLookAt", "target": "KitchenDoor1", "weight": 0.5},
+                                         {"type": "StateAnimator", "speed": 2}]}]})";
+    engine::io::LoadReport r = engine::io::loadSceneText(eng, scene, "test.json");
+    ASSERT_EQ(r.problems.size(), 1u) << r.format();
+    EXPECT_NE(r.problems[0].message.find("KitchenDoor1Lockd"), std::string::npos);
+    auto* player = eng.find("KitchenDoor1")->getComponent<engine::ClipPlayer>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->isPlaying("KitchenDoor1Open"));  // the default clip, on activation
+    runFor(1.1);
+    EXPECT_NEAR(yawDegrees(eng.find("KitchenDoor1Leaf")->localRotation()), 95, 1e-2);
+    auto* look = eng.find("Hexma")->getComponent<engine::HeadLookAt>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_FLOAT_EQ(look->weight, 0.5f);
+    EXPECT_EQ(look->target.get(), eng.find("KitchenDoor1"));
+}
+
+}  // namespace
+}  // namespace hexma::test
