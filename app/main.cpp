@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/EngineModules.h"
 #include "app/GameRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -18,7 +19,7 @@ volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 
 int checkScenes(const std::string& assets) {
-    engine::io::LoadReport r = engine::io::checkAll(assets);
+    engine::io::LoadReport r = engine::io::checkAll(assets, hexma::installEngineLoaders);
     std::fputs(r.format().c_str(), stdout);
     std::printf("%zu problem(s) in the shipped scenes and templates\n", r.problems.size());
     return r.ok() ? 0 : 1;
@@ -33,7 +34,7 @@ int runHeadless(const hexma::Options& opt, const std::string& assets) {
                                                                                   : opt.settingsPath));
     if (!opt.tracePath.empty() && !engine::Trace::open(opt.tracePath)) return 1;
     for (auto& [key, value] : opt.sets) eng.store().write(key, value);
-    engine::io::installLoaders(eng);
+    hexma::installEngineLoaders(eng);
     if (!eng.loadSceneNow(opt.scene)) {
         engine::Trace::close();
         return 1;
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
         std::fputs(hexma::usageText(), stdout);
         return 0;
     }
+    hexma::registerEngineComponents();
     hexma::registerGameBehaviours();
     std::string assets = engine::io::findAssetsDir(argv[0]);
     if (opt.checkScenes) return checkScenes(assets);

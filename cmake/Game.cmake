@@ -1,6 +1,6 @@
 # The game: behaviours by subsystem, one registry file per folder, and the app's registry.
 set(HEXMA_GAME_DIRS flow enemy player items house creatures themes_audio menus services utilities)
-set(HEXMA_GAME_SOURCES ${PROJECT_SOURCE_DIR}/app/GameRegistry.cpp)
+set(HEXMA_GAME_SOURCES ${PROJECT_SOURCE_DIR}/app/GameRegistry.cpp ${PROJECT_SOURCE_DIR}/app/EngineModules.cpp)
 foreach(dir ${HEXMA_GAME_DIRS})
   file(GLOB _src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   list(APPEND HEXMA_GAME_SOURCES ${_src})
@@ -9,3 +9,12 @@ add_library(hexma_game STATIC ${HEXMA_GAME_SOURCES})
 target_include_directories(hexma_game PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(hexma_game PUBLIC hexma_core)
 hexma_warnings(hexma_game)
+
+# The engine modules present in this build, linked into the game and announced to app/EngineModules.cpp.
+foreach(module physics nav anim render input audio ui services)
+  if(TARGET hexma_${module})
+    string(TOUPPER ${module} _upper)
+    target_link_libraries(hexma_game PUBLIC hexma_${module})
+    target_compile_definitions(hexma_game PUBLIC HEXMA_WITH_${_upper})
+  endif()
+endforeach()

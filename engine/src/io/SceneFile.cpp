@@ -570,7 +570,7 @@ void installLoaders(Engine& e) {
     });
 }
 
-LoadReport checkAll(const std::string& assetsDir) {
+LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engine&)>& setup) {
     LoadReport all;
     auto listJson = [](const fs::path& dir) {
         std::vector<fs::path> files;
@@ -587,6 +587,7 @@ LoadReport checkAll(const std::string& assetsDir) {
         cfg.assetsDir = assetsDir;
         Engine scratch(cfg);
         installLoaders(scratch);
+        if (setup) setup(scratch);
         LoadReport r = loadSceneFile(scratch, f.string(), false);
         all.problems.insert(all.problems.end(), r.problems.begin(), r.problems.end());
         all.fatal = all.fatal || r.fatal;
@@ -596,6 +597,7 @@ LoadReport checkAll(const std::string& assetsDir) {
         cfg.assetsDir = assetsDir;
         Engine scratch(cfg);
         installLoaders(scratch);
+        if (setup) setup(scratch);
         LoadReport r;
         auto t = loadTemplateFile(f.string(), f.stem().string(), r);
         if (t) {

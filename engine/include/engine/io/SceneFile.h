@@ -1,6 +1,7 @@
 #pragma once
 // Scene and template files (JSON) -> objects, components and field values.
 // Loading reports every problem (file, object path, field, what is wrong) and loads what it can.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,9 @@ std::unique_ptr<Template> loadTemplateFile(const std::string& path, const std::s
 // Makes Engine::loadScene(name) read <assets>/scenes/<name>.json and templates load from
 // <assets>/templates/<name>.json.
 void installLoaders(Engine& e);
-// Checks every shipped scene and template; the report lists all problems.
-LoadReport checkAll(const std::string& assetsDir);
+// Checks every shipped scene and template; the report lists all problems. `setup` runs on each
+// scratch engine after the scene loaders are installed (to install the other modules' loaders).
+LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engine&)>& setup = {});
 // Finds the assets folder: $HEXMA_ASSETS, next to the executable, or the source tree.
 std::string findAssetsDir(const char* argv0);
 
