@@ -10,6 +10,12 @@
 #ifdef HEXMA_WITH_UI
 #include "engine/ui/UiSystem.h"
 #endif
+#ifdef HEXMA_WITH_PHYSICS
+#include "engine/physics/Physics.h"
+#endif
+#ifdef HEXMA_WITH_NAV
+#include "engine/nav/Navigation.h"
+#endif
 
 namespace hexma {
 
@@ -22,6 +28,12 @@ void registerEngineComponents() {
 #endif
 #ifdef HEXMA_WITH_UI
     engine::registerUiComponents();
+#endif
+#ifdef HEXMA_WITH_PHYSICS
+    engine::registerPhysicsComponents();
+#endif
+#ifdef HEXMA_WITH_NAV
+    engine::registerNavComponents();
 #endif
 }
 

@@ -98,9 +98,16 @@ void SceneObject::setLiveRecursive() {
 
 // ---------- transform ----------
 
+namespace {
+uint64_t g_poseEpoch = 1;
+}  // namespace
+
+uint64_t SceneObject::poseEpoch() { return g_poseEpoch; }
+
 void SceneObject::markPoseDirty() {
     worldDirty_ = true;
     ++poseVersion_;
+    ++g_poseEpoch;
     for (SceneObject* c : children_) c->markPoseDirty();
 }
 

@@ -66,6 +66,8 @@ public:
     Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
     // Bumped whenever this object's world pose changes (so engine systems can sync cheaply).
     uint32_t poseVersion() const;
+    // Bumped whenever any object's world pose changes (lets systems skip a sync when nothing moved).
+    static uint64_t poseEpoch();
 
     // --- hierarchy ---
     SceneObject* parent() const { return parent_; }

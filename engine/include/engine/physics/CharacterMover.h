@@ -1,0 +1,47 @@
+#pragma once
+// The capsule character mover: collide-and-slide movement that climbs steps, reports being
+// grounded, rides moving platforms and is pushed out of colliders that move into it.
+// It is also the character's collider for triggers, casts and ignore pairs.
+#include "engine/core/Ref.h"
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class CharacterMover : public Collider {
+    HEXMA_TYPE(CharacterMover)
+public:
+    void fields(Fields& f) override;
+    Kind kind() const override { return Kind::Capsule; }
+
+    // Moves by `displacement` (world units), sliding along what it hits. Call once per step.
+    void move(Vec3 displacement);
+    // Whether the last move ended standing on something.
+    bool isGrounded() const { return grounded_; }
+    // Actual velocity of the last move (moved distance / step time).
+    Vec3 velocity() const { return velocity_; }
+    // Height end to end and radius of the upright capsule; centre is in local space.
+    float height() const { return height_; }
+    void setHeight(float h);
+    float radius() const { return radius_; }
+    void setRadius(float r);
+    float stepOffset() const { return stepOffset_; }
+    float skinWidth() const { return skinWidth_; }
+    // World position of the capsule's centre.
+    Vec3 worldCenter() const;
+    // The collider it stood on after its last move (empty when airborne).
+    Collider* ground() const { return ground_.get(); }
+
+private:
+    friend class physics::World;
+    float height_ = 2.0f;
+    float radius_ = 0.5f;
+    float stepOffset_ = 0.3f;
+    float skinWidth_ = 0.02f;
+    bool grounded_ = false;
+    Vec3 velocity_;
+    Ref<Collider> ground_;
+    Vec3 groundPos_;  // pose of the ground's object when last seen, for riding it
+    Quat groundRot_;
+};
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+#pragma once
+// Internal to the nav module: the Detour objects behind the Navigation service, and the bake.
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/nav/Navigation.h"
+
+namespace engine::nav {
+
+using Blob = std::vector<unsigned char>;
+
+struct BakeSettings {
+    float radius = 0.4f, height = 1.8f, climb = 0.35f, slope = 45.0f;
+    float cellSize = 0.2f, cellHeight = 0.1f;
+    int tileSize = 48;
+};
+
+// World-space triangles to voxelise, with a walkable flag per triangle.
+struct BakeInput {
+    BakeSettings settings;
+    std::vector<float> verts;             // x, y, z per vertex
+    std::vector<int> tris;                // three vertex indices per triangle
+    std::vector<unsigned char> walkable;  // one per triangle
+    uint64_t hash() const;
+};
+
+// The tile grid that covers the input.
+struct BakeGrid {
+    float bmin[3] = {}, bmax[3] = {};
+    int tilesX = 0, tilesZ = 0;
+};
+BakeGrid planGrid(const BakeInput& in);
+
+// Voxelises every tile into tile-cache layers (one per walkable storey of a tile).
+bool buildLayers(const BakeInput& in, const BakeGrid& grid, std::vector<Blob>& layers);
+
+// The bake cache: a file per input hash holding the layers, checked by a checksum.
+bool readCache(const std::string& file, uint64_t hash, std::vector<Blob>& layers);
+bool writeCache(const std::string& file, uint64_t hash, const std::vector<Blob>& layers);
+
+// Tile-cache plumbing: layers are stored uncompressed; every polygon is walkable.
+struct PassCompressor final : dtTileCacheCompressor {
+    int maxCompressedSize(const int bufferSize) override { return bufferSize; }
+    dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
+                      const int maxCompressedSize, int* compressedSize) override;
+    dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
+                        const int maxBufferSize, int* bufferSize) override;
+};
+struct WalkFlags final : dtTileCacheMeshProcess {
+    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override;
+};
+
+inline constexpr unsigned short kWalkFlag = 1;
+inline constexpr int kMaxAgents = 128;
+inline constexpr int kMaxStraight = 64;
+inline constexpr int kMaxPathPolys = 256;
+
+inline Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
+inline void fromVec(Vec3 v, float* p) { p[0] = v.x; p[1] = v.y; p[2] = v.z; }
+
+}  // namespace engine::nav
+
+namespace engine::nav {
+
+// Everything the Navigation service owns: inputs, the Detour objects and the per-frame work.
+struct World {
+    explicit World(Engine& e) : engine(e) {}
+    ~World() { freeMesh(); }
+    Engine& engine;
+    std::vector<NavGeometry*> geometry;
+    std::vector<NavMeshSettings*> settings;
+    std::vector<NavAgent*> agents;
+    std::vector<NavObstacle*> obstacles;
+    bool dirty = false;
+
+    dtNavMesh* mesh = nullptr;
+    dtTileCache* cache = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtCrowd* crowd = nullptr;
+    PassCompressor compressor;
+    WalkFlags walkFlags;
+    dtTileCacheAlloc alloc;
+    std::vector<Blob> layers;  // the tile cache reads these; kept for the mesh's lifetime
+    dtQueryFilter filter;
+    float extents[3] = {2.0f, 4.0f, 2.0f};
+
+    NavBakeInfo info;
+    std::string cacheDir;
+    bool cacheEnabled = true;
+
+    // Scratch for per-frame path lengths (no allocation in the frame).
+    std::array<float, kMaxStraight * 3> straight{};
+    std::array<dtPolyRef, kMaxPathPolys> polys{};
+
+    // --- bake (Navigation.cpp) ---
+    bool bake();
+    bool ensureMesh();
+    void freeMesh();
+    bool nearest(Vec3 p, const float* ext, dtPolyRef& ref, Vec3& out) const;
+    void syncObstacles(int maxTileUpdates);
+
+    // --- agents (NavAgentRuntime.cpp) ---
+    void agentEnter(NavAgent& a);
+    void agentLeave(NavAgent& a);
+    bool place(NavAgent& a, Vec3 at);
+    void unplace(NavAgent& a);
+    bool warp(NavAgent& a, Vec3 to);
+    void request(NavAgent& a);
+    void beforeCrowd(NavAgent& a);
+    void afterCrowd(NavAgent& a, float dt);
+    float pathLength(const dtCrowdAgent& ag);
+    void zeroVelocity(NavAgent& a);
+    const dtCrowdAgent* agentOf(const NavAgent& a) const;
+    dtCrowdAgent* editAgent(const NavAgent& a);
+
+    // --- obstacles (NavObstacleRuntime.cpp) ---
+    void obstacleLeave(NavObstacle& o);
+    void applyObstacle(NavObstacle& o);
+    void releaseObstacle(NavObstacle& o);
+    void pinStandIns();
+};
+
+World* worldOf(const Component& c);  // nullptr when the engine has no navigation service
+
+}  // namespace engine::nav

@@ -1,0 +1,253 @@
+#include "engine/physics/CharacterMover.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "World.h"
+#include "engine/core/Layers.h"
+
+namespace engine {
+
+void CharacterMover::fields(Fields& f) {
+    f("center", center_);
+    f("height", height_);
+    f("radius", radius_);
+    f("stepOffset", stepOffset_);
+    f("skinWidth", skinWidth_);
+}
+
+void CharacterMover::setHeight(float h) {
+    height_ = h;
+    shapeChanged();
+}
+
+void CharacterMover::setRadius(float r) {
+    radius_ = r;
+    shapeChanged();
+}
+
+Vec3 CharacterMover::worldCenter() const { return object().position() + object().rotation() * center(); }
+
+void CharacterMover::move(Vec3 displacement) {
+    if (auto* w = physics::World::find(*this)) w->moveMover(*this, displacement);
+}
+
+}  // namespace engine
+
+namespace engine::physics {
+
+namespace {
+
+// Whether a Bullet object can block the mover at all (skips triggers and itself before any
+// narrow-phase work).
+bool blocks(const World& w, const CharacterMover& m, const btCollisionObject* o) {
+    auto* r = static_cast<Rep*>(o->getUserPointer());
+    if (!r || r->owner == &m || r->colliders.empty()) return false;
+    return r->kind == RepKind::Body || w.moverBlockedBy(m, *r->colliders[0]);
+}
+
+// Closest blocking hit of the mover's capsule swept between two centres.
+class MoverSweepCallback final : public btCollisionWorld::ClosestConvexResultCallback {
+public:
+    MoverSweepCallback(const World& w, const CharacterMover& m, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), world_(w), mover_(m), dir_((to - from).normalized()) {}
+    Collider* hitCollider = nullptr;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return blocks(world_, mover_, static_cast<btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = World::colliderOf(r.m_hitCollisionObject, child);
+        if (!c || !world_.moverBlockedBy(mover_, *c)) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(dir_) > -1e-4f) return m_closestHitFraction;  // moving away from or along it
+        hitCollider = c;
+        return ClosestConvexResultCallback::addSingleResult(r, true);
+    }
+
+private:
+    const World& world_;
+    const CharacterMover& mover_;
+    btVector3 dir_;
+};
+
+// The deepest penetration of the mover's capsule into something that blocks it.
+class PenetrationCallback final : public btCollisionWorld::ContactResultCallback {
+public:
+    PenetrationCallback(const World& w, const CharacterMover& m, const btCollisionObject* self)
+        : world_(w), mover_(m), self_(self) {}
+    float deepest = 0;
+    btVector3 push{0, 0, 0};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return blocks(world_, mover_, static_cast<btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        bool selfIsA = w0->getCollisionObject() == self_;
+        Collider* c = selfIsA ? World::colliderOf(w1->getCollisionObject(), index1)
+                              : World::colliderOf(w0->getCollisionObject(), index0);
+        if (!c || !world_.moverBlockedBy(mover_, *c)) return 0;
+        float d = cp.getDistance();
+        if (d < deepest) {
+            deepest = d;
+            push = cp.m_normalWorldOnB * (selfIsA ? 1.0f : -1.0f);
+        }
+        return 0;
+    }
+
+private:
+    const World& world_;
+    const CharacterMover& mover_;
+    const btCollisionObject* self_;
+};
+
+}  // namespace
+
+bool World::moverBlockedBy(const CharacterMover& m, const Collider& c) const {
+    if (c.isTrigger() || !c.data_ || c.data_->owner() == &m) return false;
+    return Layers::collide(layerOf(m), c.data_->layer) && !ignoring(m, c);
+}
+
+World::Sweep World::sweepMover(CharacterMover& m, Vec3 from, Vec3 to) {
+    Sweep s;
+    if ((to - from).sqrLength() < 1e-12f) return s;
+    auto* shape = static_cast<btConvexShape*>(m.data_->shape.get());
+    btTransform a = bt(from, Quat::identity()), b = bt(to, Quat::identity());
+    MoverSweepCallback cb(*this, m, a.getOrigin(), b.getOrigin());
+    world_->convexSweepTest(shape, a, b, cb, 0);
+    if (!cb.hasHit() || !cb.hitCollider) return s;
+    s.hit = true;
+    s.fraction = cb.m_closestHitFraction;
+    s.normal = vec(cb.m_hitNormalWorld).normalized();
+    s.point = vec(cb.m_hitPointWorld);
+    s.collider = cb.hitCollider;
+    return s;
+}
+
+// Collide-and-slide: moves until blocked, then slides along what it hit (up to 4 times).
+Vec3 World::slideMover(CharacterMover& m, Vec3 pos, Vec3 delta) {
+    float skin = m.skinWidth();
+    bool horizontal = std::fabs(delta.y) < 1e-6f;
+    for (int it = 0; it < 4; ++it) {
+        float len = delta.length();
+        if (len < 1e-6f) break;
+        Sweep s = sweepMover(m, pos, pos + delta);
+        if (!s.hit) return pos + delta;
+        float travel = std::max(0.0f, s.fraction * len - skin);
+        pos += delta * (travel / len);
+        Vec3 rest = delta * (1.0f - travel / len);
+        Vec3 n = s.normal;
+        // A horizontal move never rises along what it hits (a step's edge, a wall); rising is
+        // the step-up's job, so only what is under the step offset gets climbed.
+        if (horizontal) {
+            n.y = 0;
+            if (n.sqrLength() < 1e-8f) break;
+            n = n.normalized();
+        }
+        delta = rest - n * dot(rest, n);
+    }
+    return pos;
+}
+
+Vec3 World::recover(CharacterMover& m, Vec3 center) {
+    btCollisionObject* self = m.data_->rep->object.get();
+    for (int it = 0; it < 6; ++it) {
+        self->setWorldTransform(bt(center, Quat::identity()));
+        PenetrationCallback cb(*this, m, self);
+        world_->contactTest(self, cb);
+        if (cb.deepest > -1e-4f) break;
+        center += vec(cb.push) * (-cb.deepest + 1e-4f);
+    }
+    return center;
+}
+
+void World::placeMover(CharacterMover& m, Vec3 center) {
+    SceneObject& o = m.object();
+    Vec3 objPos = center - o.rotation() * m.center();
+    if (!(objPos == o.position())) o.setPosition(objPos);
+    btCollisionObject* self = m.data_->rep->object.get();
+    self->setWorldTransform(bt(center, Quat::identity()));
+    if (m.data_->rep->inBullet) world_->updateSingleAabb(self);
+    m.data_->seenPose = o.poseVersion();
+}
+
+// Rides the ground it stands on, then gets pushed out of anything that moved into it.
+void World::carryAndRecover(CharacterMover& m) {
+    if (!m.data_ || !m.data_->rep) return;
+    Vec3 center = m.worldCenter();
+    Vec3 start = center;
+    if (Collider* g = m.ground_.get(); g && g->data_) {
+        SceneObject& go = g->object();
+        Vec3 gp = go.position();
+        Quat gr = go.rotation();
+        if (!(gp == m.groundPos_) || !(gr == m.groundRot_)) {
+            Vec3 local = m.groundRot_.inverse() * (center - m.groundPos_);
+            center = gp + gr * local;
+            m.groundPos_ = gp;
+            m.groundRot_ = gr;
+        }
+    }
+    center = recover(m, center);
+    if (!(center == start)) placeMover(m, center);
+}
+
+World::MoveResult World::tryMove(CharacterMover& m, Vec3 start, Vec3 d, float stepUp) {
+    float skin = m.skinWidth();
+    MoveResult res;
+    Vec3 pos = start;
+    Vec3 horiz{d.x, 0, d.z};
+    float vert = d.y;
+    // Up: the rising part of the move plus the step height.
+    float up = std::max(vert, 0.0f) + stepUp;
+    float raised = 0;
+    if (up > 0) {
+        Sweep s = sweepMover(m, pos, pos + Vec3{0, up, 0});
+        raised = s.hit ? std::max(0.0f, s.fraction * up - skin) : up;
+        pos.y += raised;
+    }
+    // Across, sliding along walls.
+    pos = slideMover(m, pos, horiz);
+    // Down: the falling part plus the step height, probing a little further for the ground.
+    if (vert <= 0) {
+        float down = -vert + std::min(raised, stepUp);
+        float probe = down + 2 * skin;
+        Sweep s = sweepMover(m, pos, pos - Vec3{0, probe, 0});
+        if (s.hit) {
+            // Anything under the capsule holds it up, a step's edge too.
+            pos.y -= std::clamp(s.fraction * probe - skin, 0.0f, down);
+            res.grounded = s.normal.y > 1e-3f;
+            res.ground = res.grounded ? s.collider : nullptr;
+            float feet = start.y - m.height() * 0.5f;
+            res.tooHigh = stepUp > 0 && s.point.y - feet > m.stepOffset() + 1e-3f;
+        } else {
+            pos.y -= down;
+        }
+    }
+    res.pos = pos;
+    return res;
+}
+
+void World::moveMover(CharacterMover& m, Vec3 d) {
+    sync();
+    if (!m.data_ || !m.data_->rep) return;
+    Vec3 start = recover(m, m.worldCenter());
+    // Walking on the ground steps up first; if that lands on something higher than a step, the
+    // move is made again without it.
+    bool walking = d.y <= 0 && (d.x * d.x + d.z * d.z) > 1e-12f && m.grounded_;
+    MoveResult r = tryMove(m, start, d, walking ? m.stepOffset() : 0.0f);
+    if (r.tooHigh) r = tryMove(m, start, d, 0.0f);
+    placeMover(m, r.pos);
+    m.grounded_ = r.grounded;
+    m.ground_ = r.ground;
+    if (r.ground) {
+        m.groundPos_ = r.ground->object().position();
+        m.groundRot_ = r.ground->object().rotation();
+    }
+    float dt = engine_.inPhysicsStep() ? engine_.fixedStep() : engine_.deltaTime();
+    m.velocity_ = dt > 0 ? (r.pos - start) / dt : Vec3{};
+}
+
+}  // namespace engine::physics

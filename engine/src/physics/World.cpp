@@ -1,0 +1,797 @@
+#include "World.h"
+
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <LinearMath/btGeometryUtil.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+
+namespace engine::physics {
+
+namespace {
+
+constexpr float kStayDistance = 0.02f;     // a trigger pair stays overlapping up to this gap
+constexpr float kContactDistance = 0.01f;  // solids closer than this touch
+
+uint64_t pairKey(uint32_t ida, uint32_t idb) {
+    uint32_t lo = std::min(ida, idb), hi = std::max(ida, idb);
+    return (uint64_t{lo} << 32) | hi;
+}
+
+Rep* repOf(const btCollisionObject* o) { return o ? static_cast<Rep*>(o->getUserPointer()) : nullptr; }
+
+// Decides which Bullet objects may form pairs at all; events are filtered per collider later.
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const World& w) : world_(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        Rep* r0 = repOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+        Rep* r1 = repOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+        if (!r0 || !r1 || r0 == r1) return false;
+        for (Collider* a : r0->colliders)
+            for (Collider* b : r1->colliders)
+                if (world_.pairAllowed(*a, *b)) return true;
+        return false;
+    }
+
+private:
+    const World& world_;
+};
+
+Vec3 absScale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
+
+template <class T>
+void eraseValue(std::vector<T*>& v, const T* x) {
+    v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+
+}  // namespace
+
+World::World(Engine& e) : engine_(e) {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
+    world_->setGravity(bt(gravity_));
+    world_->setForceUpdateAllAabbs(false);
+    filter_ = std::make_unique<PairFilter>(*this);
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    snapshotLayers();
+    touching_.reserve(256);
+    triggerPrev_.reserve(256);
+    triggerNow_.reserve(256);
+    contactPrev_.reserve(256);
+    contactNow_.reserve(256);
+    events_.reserve(256);
+    e.addSystem(Phase::BeforePhysicsStep, this);
+    e.addSystem(Phase::PhysicsSimulate, this);
+    e.addSystem(Phase::AfterPhysicsStep, this);
+}
+
+World::~World() {
+    engine_.removeSystem(this);
+    for (HingeJoint* j : joints_)
+        if (j->data_ && j->data_->constraint) world_->removeConstraint(j->data_->constraint.get());
+    for (Rigidbody* b : bodies_) removeRep(b->data_->rep);
+    for (Collider* c : colliders_)
+        if (c->data_->ownRep) removeRep(*c->data_->ownRep);
+}
+
+// ---------- rules ----------
+
+bool World::isDynamic(const Collider& c) {
+    return c.data_ && c.data_->body && !c.data_->body->isKinematic();
+}
+
+bool World::ignoring(const Collider& a, const Collider& b) const {
+    return !ignored_.empty() && ignored_.count(pairKey(a.id_, b.id_)) > 0;
+}
+
+bool World::pairAllowed(const Collider& a, const Collider& b) const {
+    const ColliderData* da = a.data_;
+    const ColliderData* db = b.data_;
+    if (!da || !db) return false;
+    Component* oa = da->owner();
+    Component* ob = db->owner();
+    if (oa && oa == ob) return false;  // parts of one body never pair
+    if (!Layers::collide(da->layer, db->layer)) return false;
+    if (ignoring(a, b)) return false;
+    if (a.isTrigger() || b.isTrigger()) return oa || ob;  // static-static pairs never report
+    return isDynamic(a) || isDynamic(b);
+}
+
+// ---------- records ----------
+
+void World::addCollider(Collider& c) {
+    if (c.data_) return;
+    c.data_ = new ColliderData();
+    c.data_->layer = c.object().layer();
+    auto pos = std::upper_bound(colliders_.begin(), colliders_.end(), c.id_,
+                                [](uint32_t id, const Collider* x) { return id < x->id_; });
+    colliders_.insert(pos, &c);
+    if (auto* m = dynamic_cast<CharacterMover*>(&c)) {
+        movers_.push_back(m);
+        // Colliders below the mover's object now move with it.
+        std::vector<Collider*> below;
+        c.object().getComponentsInChildren(below);
+        for (Collider* x : below)
+            if (x != &c) colliderChanged(*x);
+    }
+    colliderChanged(c);
+}
+
+void World::removeCollider(Collider& c) {
+    if (!c.data_) return;
+    detachCollider(c);
+    forgetPairs(c);
+    eraseValue(colliders_, &c);
+    eraseValue(pendingColliders_, &c);
+    if (auto* m = dynamic_cast<CharacterMover*>(&c)) {
+        eraseValue(movers_, m);
+        for (Collider* x : colliders_)
+            if (x->data_->mover == m) colliderChanged(*x);
+    }
+    delete c.data_;
+    c.data_ = nullptr;
+}
+
+void World::destroyCollider(Collider& c) {
+    removeCollider(c);
+    if (ignored_.empty()) return;
+    for (auto it = ignored_.begin(); it != ignored_.end();) {
+        uint32_t lo = static_cast<uint32_t>(*it >> 32), hi = static_cast<uint32_t>(*it);
+        it = (lo == c.id_ || hi == c.id_) ? ignored_.erase(it) : std::next(it);
+    }
+}
+
+void World::colliderChanged(Collider& c) {
+    if (!c.data_) return;
+    if (!c.data_->pending || std::find(pendingColliders_.begin(), pendingColliders_.end(), &c) == pendingColliders_.end())
+        pendingColliders_.push_back(&c);
+    c.data_->pending = true;
+    structureDirty_ = true;
+}
+
+void World::addBody(Rigidbody& b) {
+    if (b.data_) return;
+    b.data_ = new BodyData();
+    b.data_->rep.kind = RepKind::Body;
+    b.data_->rep.owner = &b;
+    bodies_.push_back(&b);
+    dirtyBodies_.push_back(&b);
+    structureDirty_ = true;
+    std::vector<Collider*> below;
+    b.object().getComponentsInChildren(below);
+    for (Collider* x : below) colliderChanged(*x);
+}
+
+void World::removeBody(Rigidbody& b) {
+    if (!b.data_) return;
+    for (HingeJoint* j : joints_) {
+        JointData& jd = *j->data_;
+        if (jd.constraint && (jd.a == &b || jd.b == &b)) {
+            world_->removeConstraint(jd.constraint.get());
+            jd.constraint.reset();
+            structureDirty_ = true;
+        }
+    }
+    Rep& r = b.data_->rep;
+    removeRep(r);
+    for (Collider* c : r.colliders) {
+        c->data_->rep = nullptr;
+        colliderChanged(*c);
+    }
+    for (Collider* c : b.data_->followers) colliderChanged(*c);
+    for (Collider* c : colliders_)
+        if (c->data_->body == &b) {
+            c->data_->body = nullptr;
+            colliderChanged(*c);
+        }
+    eraseValue(bodies_, &b);
+    eraseValue(dirtyBodies_, &b);
+    delete b.data_;
+    b.data_ = nullptr;
+}
+
+void World::addJoint(HingeJoint& j) {
+    if (j.data_) return;
+    j.data_ = new JointData();
+    joints_.push_back(&j);
+    structureDirty_ = true;
+}
+
+void World::removeJoint(HingeJoint& j) {
+    if (!j.data_) return;
+    if (j.data_->constraint) world_->removeConstraint(j.data_->constraint.get());
+    eraseValue(joints_, &j);
+    delete j.data_;
+    j.data_ = nullptr;
+}
+
+btRigidBody* World::bulletBody(const Rigidbody& b) {
+    processStructure();
+    if (!b.data_ || !b.data_->rep.object) return nullptr;
+    return static_cast<btRigidBody*>(b.data_->rep.object.get());
+}
+
+// ---------- building Bullet objects ----------
+
+btTransform World::colliderTransform(const Collider& c) const {
+    const SceneObject& o = c.object();
+    if (auto* m = dynamic_cast<const CharacterMover*>(&c)) return bt(m->worldCenter(), Quat::identity());
+    return bt(o.transformPoint(c.center()), o.rotation());
+}
+
+void World::buildShape(Collider& c) {
+    ColliderData& d = *c.data_;
+    Vec3 s = absScale(c.object().lossyScale());
+    d.seenScale = c.object().lossyScale();
+    d.hullPlanes.clear();
+    auto maxOf = [](float a, float b) { return a > b ? a : b; };
+    if (auto* m = dynamic_cast<CharacterMover*>(&c)) {
+        float r = std::max(0.01f, m->radius());
+        d.shape = std::make_unique<btCapsuleShape>(r, std::max(0.0f, m->height() - 2 * r));
+        return;
+    }
+    switch (c.kind()) {
+        case Collider::Kind::Box: {
+            Vec3 h = scale(static_cast<BoxCollider&>(c).size(), s) * 0.5f;
+            auto box = std::make_unique<btBoxShape>(btVector3(std::max(h.x, 1e-3f), std::max(h.y, 1e-3f), std::max(h.z, 1e-3f)));
+            box->setMargin(std::min(0.04f, std::min(h.x, std::min(h.y, h.z)) * 0.5f + 1e-4f));
+            d.shape = std::move(box);
+            break;
+        }
+        case Collider::Kind::Sphere: {
+            float r = static_cast<SphereCollider&>(c).radius() * maxOf(s.x, maxOf(s.y, s.z));
+            d.shape = std::make_unique<btSphereShape>(std::max(r, 1e-3f));
+            break;
+        }
+        case Collider::Kind::Capsule: {
+            auto& cap = static_cast<CapsuleCollider&>(c);
+            int axis = cap.direction();
+            float along = axis == 0 ? s.x : (axis == 2 ? s.z : s.y);
+            float across = axis == 0 ? maxOf(s.y, s.z) : (axis == 2 ? maxOf(s.x, s.y) : maxOf(s.x, s.z));
+            float r = std::max(1e-3f, cap.radius() * across);
+            float cyl = std::max(0.0f, cap.height() * along - 2 * r);
+            if (axis == 0) d.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+            else if (axis == 2) d.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+            else d.shape = std::make_unique<btCapsuleShape>(r, cyl);
+            break;
+        }
+        case Collider::Kind::Mesh: {
+            auto& mesh = static_cast<MeshCollider&>(c);
+            const auto& verts = mesh.vertices();
+            const auto& tris = mesh.triangles();
+            bool convex = mesh.convex() || isDynamic(c);
+            if (!mesh.convex() && convex)
+                Log::warn("a dynamic body needs a convex mesh collider; '" + c.object().path() + "' is treated as convex");
+            bool trisOk = tris.size() >= 3 && tris.size() % 3 == 0 &&
+                          std::all_of(tris.begin(), tris.end(), [&](int i) { return i >= 0 && size_t(i) < verts.size(); });
+            if (verts.size() < (convex ? 4u : 3u) || (!convex && !trisOk)) {
+                Log::warn("mesh collider on '" + c.object().path() + "' has no usable mesh");
+                d.shape = std::make_unique<btSphereShape>(1e-3f);
+                break;
+            }
+            if (convex) {
+                auto hull = std::make_unique<btConvexHullShape>();
+                btAlignedObjectArray<btVector3> pts;
+                for (Vec3 v : verts) {
+                    hull->addPoint(bt(scale(v, s)), false);
+                    pts.push_back(bt(scale(v, s)));
+                }
+                hull->recalcLocalAabb();
+                btAlignedObjectArray<btVector3> planes;
+                btGeometryUtil::getPlaneEquationsFromVertices(pts, planes);
+                for (int i = 0; i < planes.size(); ++i) d.hullPlanes.push_back(planes[i]);
+                d.shape = std::move(hull);
+            } else {
+                d.meshVertices.clear();
+                for (Vec3 v : verts) {
+                    Vec3 w = scale(v, s);
+                    d.meshVertices.insert(d.meshVertices.end(), {w.x, w.y, w.z});
+                }
+                d.meshIndices = tris;
+                d.meshArray = std::make_unique<btTriangleIndexVertexArray>(
+                    static_cast<int>(tris.size() / 3), d.meshIndices.data(), static_cast<int>(3 * sizeof(int)),
+                    static_cast<int>(verts.size()), d.meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+                d.shape = std::make_unique<btBvhTriangleMeshShape>(d.meshArray.get(), true);
+            }
+            break;
+        }
+    }
+}
+
+void World::addRep(Rep& r) {
+    if (r.inBullet || !r.object) return;
+    if (r.kind == RepKind::Body) {
+        auto* rb = static_cast<btRigidBody*>(r.object.get());
+        world_->addRigidBody(rb);
+        auto* b = static_cast<Rigidbody*>(r.owner);
+        if (!b->useGravity()) rb->setGravity(btVector3(0, 0, 0));
+    } else {
+        world_->addCollisionObject(r.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    }
+    r.inBullet = true;
+}
+
+void World::removeRep(Rep& r) {
+    if (!r.inBullet) return;
+    if (r.kind == RepKind::Body) world_->removeRigidBody(static_cast<btRigidBody*>(r.object.get()));
+    else world_->removeCollisionObject(r.object.get());
+    r.inBullet = false;
+}
+
+void World::refreshPairs(Collider& c) {
+    if (!c.data_ || !c.data_->rep) return;
+    Rep& r = *c.data_->rep;
+    if (!r.inBullet) return;
+    removeRep(r);
+    addRep(r);
+}
+
+void World::detachCollider(Collider& c) {
+    ColliderData& d = *c.data_;
+    if (d.rep && d.rep->kind == RepKind::Body && d.body && d.body->data_) {
+        // The compound still points at the shape until it is rebuilt.
+        Rep& br = d.body->data_->rep;
+        eraseValue(br.colliders, &c);
+        if (d.shape) retiredShapes_.push_back(std::move(d.shape));
+        d.body->data_->compoundDirty = true;
+        dirtyBodies_.push_back(d.body);
+        structureDirty_ = true;
+    }
+    if (d.ownRep) {
+        removeRep(*d.ownRep);
+        d.ownRep.reset();
+    }
+    if (d.body && d.body->data_) eraseValue(d.body->data_->followers, &c);
+    d.rep = nullptr;
+}
+
+void World::resolveCollider(Collider& c) {
+    ColliderData& d = *c.data_;
+    d.body = nullptr;
+    d.mover = nullptr;
+    for (SceneObject* o = &c.object(); o; o = o->parent()) {
+        if (auto* b = o->getComponent<Rigidbody>(); b && b->data_) { d.body = b; break; }
+        if (auto* m = o->getComponent<CharacterMover>(); m && m->data_) { d.mover = m; break; }
+    }
+    d.layer = c.object().layer();
+    buildShape(c);
+    d.seenPose = c.object().poseVersion();
+    if (d.body && !c.isTrigger() && &c != d.mover) {
+        Rep& br = d.body->data_->rep;
+        br.colliders.push_back(&c);
+        std::sort(br.colliders.begin(), br.colliders.end(), [](const Collider* x, const Collider* y) { return x->id_ < y->id_; });
+        d.rep = &br;
+        d.body->data_->compoundDirty = true;
+        dirtyBodies_.push_back(d.body);
+        return;
+    }
+    d.ownRep = std::make_unique<Rep>();
+    Rep& r = *d.ownRep;
+    r.colliders.push_back(&c);
+    r.owner = d.owner();
+    bool isMover = d.mover == &c;
+    r.kind = isMover ? RepKind::Mover : (r.owner ? RepKind::Follower : RepKind::Static);
+    r.object = std::make_unique<btCollisionObject>();
+    r.object->setCollisionShape(d.shape.get());
+    r.object->setWorldTransform(colliderTransform(c));
+    r.object->setUserPointer(&r);
+    int flags = 0;
+    if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (r.kind == RepKind::Static) {
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+        // Static solids never start a pair themselves; static triggers stay awake so sleeping
+        // bodies inside them keep reporting.
+        r.object->setActivationState(c.isTrigger() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    } else {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        r.object->setActivationState(DISABLE_DEACTIVATION);
+    }
+    r.object->setCollisionFlags(flags);
+    if (d.body) d.body->data_->followers.push_back(&c);
+    d.rep = &r;
+    addRep(r);
+}
+
+void World::applyBodyMode(Rigidbody& b, btRigidBody& rb) {
+    Rep& r = b.data_->rep;
+    int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (b.isKinematic()) {
+        rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.setMassProps(0, btVector3(0, 0, 0));
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        rb.setCollisionFlags(flags);
+        float mass = std::max(b.mass(), 1e-3f);
+        btVector3 inertia(mass * 0.1f, mass * 0.1f, mass * 0.1f);
+        if (!r.colliders.empty()) r.compound->calculateLocalInertia(mass, inertia);
+        rb.setMassProps(mass, inertia);
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.setDeactivationTime(0);
+    }
+    rb.updateInertiaTensor();
+    rb.setFlags(b.useGravity() ? rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (!b.useGravity()) rb.setGravity(btVector3(0, 0, 0));
+    rb.setDamping(clampf(b.drag_, 0, 1), clampf(b.angularDrag_, 0, 1));
+    // Continuous collision for fast small items (thrown, shot).
+    btVector3 mn, mx;
+    rb.getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
+    btVector3 ext = (mx - mn) * 0.5f;
+    float smallest = std::max(0.01f, std::min(ext.x(), std::min(ext.y(), ext.z())));
+    rb.setCcdMotionThreshold(smallest);
+    rb.setCcdSweptSphereRadius(smallest * 0.8f);
+}
+
+void World::rebuildBody(Rigidbody& b) {
+    BodyData& d = *b.data_;
+    Rep& r = d.rep;
+    SceneObject& o = b.object();
+    btTransform bodyT = bt(o.position(), o.rotation());
+    btTransform inv = bodyT.inverse();
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(r.colliders.size()));
+    for (Collider* c : r.colliders) {
+        compound->addChildShape(inv * colliderTransform(*c), c->data_->shape.get());
+        c->data_->seenPose = c->object().poseVersion();
+    }
+    if (r.colliders.empty()) {
+        if (!d.placeholder) d.placeholder = std::make_unique<btSphereShape>(0.01f);
+        compound->addChildShape(btTransform::getIdentity(), d.placeholder.get());
+    }
+    removeRep(r);
+    if (!r.object) {
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, compound.get());
+        info.m_startWorldTransform = bodyT;
+        auto rb = std::make_unique<btRigidBody>(info);
+        rb->setUserPointer(&r);
+        r.object = std::move(rb);
+    }
+    auto* rb = static_cast<btRigidBody*>(r.object.get());
+    rb->setCollisionShape(compound.get());
+    r.compound = std::move(compound);
+    applyBodyMode(b, *rb);
+    addRep(r);
+    d.compoundDirty = false;
+    d.seenPose = o.poseVersion();
+}
+
+void World::bodyModeChanged(Rigidbody& b) {
+    btRigidBody* rb = bulletBody(b);
+    if (!rb) return;
+    Rep& r = b.data_->rep;
+    removeRep(r);
+    btTransform t = bt(b.object().position(), b.object().rotation());
+    rb->setWorldTransform(t);
+    rb->setInterpolationWorldTransform(t);
+    applyBodyMode(b, *rb);
+    addRep(r);
+    b.data_->seenPose = b.object().poseVersion();
+    for (Collider* c : r.colliders)
+        if (auto* m = dynamic_cast<MeshCollider*>(c); m && !m->convex()) colliderChanged(*c);
+}
+
+void World::teleportBody(Rigidbody& b, Vec3 p, Quat q, bool moveObject) {
+    if (moveObject) b.object().setPositionAndRotation(p, q);
+    btRigidBody* rb = bulletBody(b);
+    if (!rb) return;
+    btTransform t = bt(b.object().position(), b.object().rotation());
+    rb->setWorldTransform(t);
+    rb->setInterpolationWorldTransform(t);
+    rb->setLinearVelocity(btVector3(0, 0, 0));
+    rb->setAngularVelocity(btVector3(0, 0, 0));
+    rb->clearForces();
+    if (!b.isKinematic()) rb->activate(true);
+    if (b.data_->rep.inBullet) world_->updateSingleAabb(rb);
+    b.data_->seenPose = b.object().poseVersion();
+    for (Collider* c : b.data_->rep.colliders) c->data_->seenPose = c->object().poseVersion();
+}
+
+void World::syncJoints() {
+    for (HingeJoint* j : joints_) {
+        JointData& jd = *j->data_;
+        if (jd.constraint) continue;
+        Rigidbody* a = j->object().getComponent<Rigidbody>();
+        Rigidbody* b = j->connectedBody.get();
+        if (!a || !a->data_ || !a->data_->rep.object || (b && (!b->data_ || !b->data_->rep.object))) continue;
+        auto* ra = static_cast<btRigidBody*>(a->data_->rep.object.get());
+        btVector3 anchor = bt(j->object().transformPoint(j->anchor));
+        btVector3 axis = bt((j->object().rotation() * j->axis).normalized());
+        const btTransform& ta = ra->getWorldTransform();
+        btVector3 pivotA = ta.inverse() * anchor;
+        btVector3 axisA = ta.getBasis().transpose() * axis;
+        if (b) {
+            auto* rb = static_cast<btRigidBody*>(b->data_->rep.object.get());
+            const btTransform& tb = rb->getWorldTransform();
+            jd.constraint = std::make_unique<btHingeConstraint>(*ra, *rb, pivotA, tb.inverse() * anchor, axisA,
+                                                                tb.getBasis().transpose() * axis);
+        } else {
+            jd.constraint = std::make_unique<btHingeConstraint>(*ra, pivotA, axisA);
+        }
+        if (j->useLimits) jd.constraint->setLimit(j->minAngle * kDegToRad, j->maxAngle * kDegToRad);
+        jd.a = a;
+        jd.b = b;
+        world_->addConstraint(jd.constraint.get(), true);
+        ra->activate(true);
+    }
+}
+
+void World::processStructure() {
+    if (!structureDirty_) return;
+    structureDirty_ = false;
+    // Colliders first (they may mark bodies dirty), then bodies, then joints.
+    for (size_t i = 0; i < pendingColliders_.size(); ++i) {
+        Collider* c = pendingColliders_[i];
+        if (!c->data_ || !c->data_->pending) continue;
+        detachCollider(*c);
+        resolveCollider(*c);
+        c->data_->pending = false;
+    }
+    pendingColliders_.clear();
+    for (size_t i = 0; i < dirtyBodies_.size(); ++i) {
+        Rigidbody* b = dirtyBodies_[i];
+        if (b->data_ && b->data_->compoundDirty) rebuildBody(*b);
+    }
+    dirtyBodies_.clear();
+    retiredShapes_.clear();
+    syncJoints();
+}
+
+// ---------- syncing poses ----------
+
+bool World::snapshotLayers() {
+    bool changed = false;
+    for (int a = 0; a < 32; ++a) {
+        uint32_t row = 0;
+        for (int b = 0; b < 32; ++b)
+            if (Layers::collide(a, b)) row |= 1u << b;
+        if (row != layerMatrix_[a]) changed = true;
+        layerMatrix_[a] = row;
+    }
+    return changed;
+}
+
+void World::sync() { syncPoses(false); }
+
+void World::syncPoses(bool full) {
+    if (!full && !structureDirty_ && SceneObject::poseEpoch() == seenEpoch_) return;
+    processStructure();
+    if (full && snapshotLayers()) {
+        for (Rigidbody* b : bodies_) {
+            removeRep(b->data_->rep);
+            addRep(b->data_->rep);
+        }
+        for (Collider* c : colliders_)
+            if (c->data_->ownRep) refreshPairs(*c);
+    }
+    for (Rigidbody* b : bodies_) {
+        BodyData& d = *b->data_;
+        uint32_t v = b->object().poseVersion();
+        if (v == d.seenPose || !d.rep.object) continue;
+        auto* rb = static_cast<btRigidBody*>(d.rep.object.get());
+        if (b->isKinematic()) {
+            d.seenPose = v;
+            rb->setWorldTransform(bt(b->object().position(), b->object().rotation()));
+            world_->updateSingleAabb(rb);
+        } else {
+            teleportBody(*b, b->object().position(), b->object().rotation(), false);
+        }
+    }
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider* c = colliders_[i];
+        ColliderData& d = *c->data_;
+        if (full && c->object().layer() != d.layer) {
+            d.layer = c->object().layer();
+            if (d.rep && d.rep->inBullet) refreshPairs(*c);
+        }
+        uint32_t v = c->object().poseVersion();
+        if (v == d.seenPose || d.pending || !d.rep) continue;
+        d.seenPose = v;
+        if (!(c->object().lossyScale() == d.seenScale)) {
+            colliderChanged(*c);
+            continue;
+        }
+        Rep& r = *d.rep;
+        if (r.kind == RepKind::Body) {
+            // A child collider moved inside its body.
+            auto it = std::find(r.colliders.begin(), r.colliders.end(), c);
+            if (it == r.colliders.end() || !r.compound) continue;
+            btTransform inv = r.object->getWorldTransform().inverse();
+            r.compound->updateChildTransform(static_cast<int>(it - r.colliders.begin()), inv * colliderTransform(*c), true);
+            continue;
+        }
+        r.object->setWorldTransform(colliderTransform(*c));
+        if (r.inBullet) world_->updateSingleAabb(r.object.get());
+        if (r.kind == RepKind::Mover) static_cast<CharacterMover*>(c)->ground_.reset();  // teleported
+    }
+    processStructure();  // scale changes found above
+    seenEpoch_ = SceneObject::poseEpoch();
+}
+
+void World::writeBack() {
+    for (Rigidbody* b : bodies_) {
+        BodyData& d = *b->data_;
+        if (b->isKinematic() || !d.rep.object || !d.rep.object->isActive()) continue;
+        const btTransform& t = d.rep.object->getWorldTransform();
+        b->object().setPositionAndRotation(vec(t.getOrigin()), quat(t.getRotation()));
+        d.seenPose = b->object().poseVersion();
+        for (Collider* c : d.rep.colliders) c->data_->seenPose = c->object().poseVersion();
+    }
+}
+
+// ---------- the step and its events ----------
+
+void World::run(Phase phase, float dt) {
+    switch (phase) {
+        case Phase::BeforePhysicsStep:
+            syncPoses(true);
+            for (size_t i = 0; i < movers_.size(); ++i) carryAndRecover(*movers_[i]);
+            break;
+        case Phase::PhysicsSimulate:
+            syncPoses(false);
+            world_->stepSimulation(dt, 0, dt);
+            writeBack();
+            collectPairs();
+            break;
+        case Phase::AfterPhysicsStep:
+            dispatchEvents();
+            break;
+        default:
+            break;
+    }
+}
+
+Collider* World::colliderOf(const btCollisionObject* o, int childIndex) {
+    Rep* r = repOf(o);
+    if (!r || r->colliders.empty()) return nullptr;
+    if (r->kind != RepKind::Body || r->colliders.size() == 1) return r->colliders[0];
+    if (childIndex >= 0 && static_cast<size_t>(childIndex) < r->colliders.size())
+        return r->colliders[static_cast<size_t>(childIndex)];
+    return nullptr;
+}
+
+void World::collectPairs() {
+    touching_.clear();
+    int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        int np = m->getNumContacts();
+        for (int k = 0; k < np; ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            Collider* a = colliderOf(m->getBody0(), p.m_index0);
+            Collider* b = colliderOf(m->getBody1(), p.m_index1);
+            if (!a || !b || a == b || !pairAllowed(*a, *b)) continue;
+            btVector3 normal = p.m_normalWorldOnB;  // from b towards a
+            if (a->id_ > b->id_) {
+                std::swap(a, b);
+                normal = -normal;
+            }
+            touching_.push_back({pairKey(a->id_, b->id_), a, b, p.getDistance(), p.getPositionWorldOnB(), normal});
+        }
+    }
+    std::sort(touching_.begin(), touching_.end(), [](const Pair& x, const Pair& y) {
+        return x.key != y.key ? x.key < y.key : x.depth < y.depth;
+    });
+    touching_.erase(std::unique(touching_.begin(), touching_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                    touching_.end());
+
+    triggerNow_.clear();
+    contactNow_.clear();
+    for (const Pair& p : touching_) {
+        if (p.a->isTrigger() || p.b->isTrigger()) {
+            bool was = std::binary_search(triggerPrev_.begin(), triggerPrev_.end(), p);
+            if (p.depth < (was ? kStayDistance : 0.0f)) triggerNow_.push_back(p);
+        } else if (p.depth < kContactDistance) {
+            contactNow_.push_back(p);
+        }
+    }
+    // Enter / stay / exit by merging the sorted lists of the last step and this one.
+    events_.clear();
+    size_t i = 0, j = 0;
+    while (i < triggerPrev_.size() || j < triggerNow_.size()) {
+        if (j == triggerNow_.size() || (i < triggerPrev_.size() && triggerPrev_[i].key < triggerNow_[j].key)) {
+            const Pair& p = triggerPrev_[i++];
+            events_.push_back({Ev::Exit, p.a, p.b, p.point, p.normalOnB});
+        } else if (i == triggerPrev_.size() || triggerNow_[j].key < triggerPrev_[i].key) {
+            const Pair& p = triggerNow_[j++];
+            events_.push_back({Ev::Enter, p.a, p.b, p.point, p.normalOnB});
+        } else {
+            const Pair& p = triggerNow_[j++];
+            ++i;
+            events_.push_back({Ev::Stay, p.a, p.b, p.point, p.normalOnB});
+        }
+    }
+    for (const Pair& p : contactNow_)
+        if (!std::binary_search(contactPrev_.begin(), contactPrev_.end(), p))
+            events_.push_back({Ev::Contact, p.a, p.b, p.point, p.normalOnB});
+    triggerPrev_.swap(triggerNow_);
+    contactPrev_.swap(contactNow_);
+}
+
+void World::forgetPairs(const Collider& c) {
+    auto has = [&](const Pair& p) { return p.a == &c || p.b == &c; };
+    triggerPrev_.erase(std::remove_if(triggerPrev_.begin(), triggerPrev_.end(), has), triggerPrev_.end());
+    contactPrev_.erase(std::remove_if(contactPrev_.begin(), contactPrev_.end(), has), contactPrev_.end());
+}
+
+namespace {
+
+// Calls `fn` on the enabled behaviours of the collider's object, and of its body's object.
+template <class Fn>
+void forBehaviours(Collider& c, Fn&& fn) {
+    auto onObject = [&](SceneObject& o) {
+        const auto& comps = o.components();
+        for (size_t i = 0; i < comps.size(); ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(comps[i].get()); b && b->isActiveAndEnabled()) fn(*b);
+    };
+    onObject(c.object());
+    if (Rigidbody* rb = c.attachedBody(); rb && &rb->object() != &c.object()) onObject(rb->object());
+}
+
+}  // namespace
+
+void World::dispatchEvents() {
+    for (size_t i = 0; i < events_.size(); ++i) {
+        Event e = events_[i];
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = side == 0 ? e.a : e.b;
+            Collider* other = side == 0 ? e.b : e.a;
+            if (!e.a->data_ || !e.b->data_) break;  // left the world during this dispatch
+            switch (e.ev) {
+                case Ev::Enter: forBehaviours(*self, [&](Behaviour& b) { b.onTriggerEnter(*other); }); break;
+                case Ev::Stay: forBehaviours(*self, [&](Behaviour& b) { b.onTriggerStay(*other); }); break;
+                case Ev::Exit: forBehaviours(*self, [&](Behaviour& b) { b.onTriggerExit(*other); }); break;
+                case Ev::Contact: {
+                    Contact ct;
+                    ct.collider = other;
+                    ct.object = &other->object();
+                    ct.body = other->attachedBody();
+                    ct.thisCollider = self;
+                    ct.point = vec(e.point);
+                    ct.normal = side == 0 ? vec(e.normalOnB) : -vec(e.normalOnB);
+                    forBehaviours(*self, [&](Behaviour& b) { b.onCollisionEnter(ct); });
+                    break;
+                }
+            }
+        }
+    }
+    events_.clear();
+}
+
+// ---------- ignore pairs, gravity ----------
+
+void World::ignore(Collider& a, Collider& b, bool on) {
+    if (&a == &b) return;
+    uint64_t key = pairKey(a.id_, b.id_);
+    if (on) {
+        if (!ignored_.insert(key).second) return;
+        // Silence the pair at once, without an exit.
+        auto same = [&](const Pair& p) { return p.key == key; };
+        triggerPrev_.erase(std::remove_if(triggerPrev_.begin(), triggerPrev_.end(), same), triggerPrev_.end());
+        contactPrev_.erase(std::remove_if(contactPrev_.begin(), contactPrev_.end(), same), contactPrev_.end());
+    } else if (ignored_.erase(key) == 0) {
+        return;
+    }
+    refreshPairs(a);
+    refreshPairs(b);
+}
+
+void World::setGravity(Vec3 g) {
+    gravity_ = g;
+    world_->setGravity(bt(g));
+    for (Rigidbody* b : bodies_)
+        if (b->data_->rep.object && b->useGravity() && !b->isKinematic()) {
+            auto* rb = static_cast<btRigidBody*>(b->data_->rep.object.get());
+            rb->setGravity(bt(g));
+            rb->activate(true);
+        }
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,137 @@
+// The capsule mover: walking, sliding, steps, falling, platforms and teleports.
+#include "tests/engine/physics/PhysicsTestSupport.h"
+
+using namespace engine;
+using hexma::test::PhysicsTest;
+using hexma::test::StepMover;
+
+namespace {
+
+// Moves its object up (or sideways) by a fixed amount every frame, like a clip would.
+class Lift : public Behaviour {
+    HEXMA_TYPE(Lift)
+public:
+    Vec3 perFrame;
+    void onFrame() override { object().setPosition(object().position() + perFrame); }
+};
+
+class MoverTest : public PhysicsTest {
+protected:
+    StepMover& drive(CharacterMover& m, Vec3 perStep, bool gravity = true) {
+        auto* d = m.object().addComponent<StepMover>();
+        d->perStep = perStep;
+        d->gravity = gravity;
+        return *d;
+    }
+};
+
+}  // namespace
+
+TEST_F(MoverTest, WalksOnTheFloorGroundedWithTheVelocityOfItsMove) {
+    floor();
+    auto& m = mover({0, 0.05f, 0});
+    drive(m, {0.1f, 0, 0});
+    steps(25);
+    Vec3 p = m.object().position();
+    EXPECT_TRUE(m.isGrounded());
+    EXPECT_NEAR(p.x, 2.5f, 0.02f);
+    EXPECT_NEAR(p.y, 0.0f, 0.05f);  // resting on the floor within the skin
+    EXPECT_NEAR(m.velocity().x, 5.0f, 0.01f);
+    EXPECT_NEAR(m.velocity().z, 0.0f, 1e-4f);
+}
+
+TEST_F(MoverTest, SlidesAlongAWallItWalksIntoAtAnAngle) {
+    floor();
+    box("Wall", {2.5f, 1.5f, 0}, {1, 3, 20});  // face at x = 2
+    auto& m = mover({0, 0.02f, 0});
+    drive(m, {0.1f, 0, 0.1f});
+    steps(40);
+    Vec3 p = m.object().position();
+    EXPECT_LE(p.x, 1.5f + 1e-3f);    // stopped by the wall at radius 0.5
+    EXPECT_GT(p.x, 1.4f);
+    EXPECT_GT(p.z, 3.6f);            // kept moving along it
+    EXPECT_TRUE(m.isGrounded());
+}
+
+TEST_F(MoverTest, ClimbsStepsUpToItsStepOffsetOnly) {
+    struct Case { float height; bool climbs; float lane; CharacterMover* m = nullptr; };
+    Case cases[] = {{0.15f, true, -6}, {0.28f, true, 0}, {0.45f, false, 6}};
+    floor();
+    for (Case& c : cases) {
+        box("Step", {3, c.height / 2, c.lane}, {2, c.height, 4});  // front face at x = 2
+        c.m = &mover({0, 0.02f, c.lane});
+        drive(*c.m, {0.05f, 0, 0});
+    }
+    steps(50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        Vec3 p = c.m->object().position();
+        if (c.climbs) {
+            EXPECT_GT(p.x, 2.2f);
+            EXPECT_NEAR(p.y, c.height, 0.05f);
+            EXPECT_TRUE(c.m->isGrounded());
+        } else {
+            EXPECT_LT(p.x, 1.51f);
+            EXPECT_NEAR(p.y, 0.0f, 0.05f);
+        }
+        EXPECT_NEAR(p.z, c.lane, 0.01f);
+    }
+}
+
+TEST_F(MoverTest, FallsNotGroundedThenLandsGrounded) {
+    floor();
+    auto& m = mover({0, 3, 0});
+    auto& d = drive(m, {0, 0, 0});
+    steps(5);
+    EXPECT_FALSE(m.isGrounded());
+    EXPECT_LT(m.object().position().y, 3.0f);
+    EXPECT_LT(m.velocity().y, -0.5f);
+    runFor(2.0);
+    EXPECT_TRUE(m.isGrounded());
+    EXPECT_NEAR(m.object().position().y, 0.0f, 0.05f);
+    EXPECT_NEAR(d.fallVelocity.y, -1.0f, 1e-4f);
+}
+
+TEST_F(MoverTest, RidesARisingAndSlidingPlatform) {
+    SceneObject& plat = box("Platform", {0, -0.5f, 0}, {4, 1, 4});
+    auto* lift = plat.addComponent<Lift>();
+    lift->perFrame = {0, 0, 0};
+    auto& m = mover({0, 0.02f, 0});
+    drive(m, {0, 0, 0});
+    steps(10);
+    ASSERT_TRUE(m.isGrounded());
+    lift->perFrame = {0.01f, 0.02f, 0};  // script-moved, no body
+    runFor(1.0);
+    float top = plat.position().y + 0.5f;
+    EXPECT_NEAR(m.object().position().y, top, 0.06f);
+    EXPECT_NEAR(m.object().position().x, plat.position().x, 0.06f);
+    EXPECT_TRUE(m.isGrounded());
+}
+
+TEST_F(MoverTest, IsPushedOutByAColliderMovingIntoIt) {
+    // An idle mover in the air (no moves) and a kinematic block rising into it from below.
+    auto& m = mover({0, 2, 0});
+    SceneObject& block = box("Block", {0, 0.5f, 0}, {2, 1, 2});
+    body(block, true);
+    block.addComponent<Lift>()->perFrame = {0, 0.02f, 0};
+    runFor(1.0);
+    float top = block.position().y + 0.5f;
+    EXPECT_GT(top, 2.0f);
+    EXPECT_GE(m.object().position().y, top - 0.03f);  // pushed at each step, frames move it in between
+    EXPECT_LT(m.object().position().y, top + 0.1f);
+}
+
+TEST_F(MoverTest, SettingThePositionTeleportsIt) {
+    floor();
+    auto& m = mover({0, 0.02f, 0});
+    drive(m, {0, 0, 0});
+    steps(5);
+    m.object().setPosition({5, 0.02f, 5});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::linecast({5, 1, 8}, {5, 1, 5}, hit));  // the capsule moved at once
+    EXPECT_EQ(hit.collider, &m);
+    steps(3);
+    EXPECT_NEAR(m.object().position().x, 5.0f, 1e-3f);
+    EXPECT_NEAR(m.object().position().z, 5.0f, 1e-3f);
+    EXPECT_TRUE(m.isGrounded());
+}
