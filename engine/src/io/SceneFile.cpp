@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -333,7 +334,7 @@ struct PendingComponent {
 };
 
 const std::set<std::string, std::less<>> kObjectKeys = {"name", "tag", "layer", "active", "position", "rotation",
-                                                        "scale", "components", "children"};
+                                                        "scale", "components", "children", "extend"};
 
 void buildObject(Context& ctx, const json& j, SceneObject& obj, const std::string& path,
                  std::vector<PendingComponent>& pending);
@@ -414,6 +415,23 @@ void buildObject(Context& ctx, const json& j, SceneObject& obj, const std::strin
     }
 }
 
+void extendObject(Context& ctx, const json& j, std::vector<PendingComponent>& pending) {
+    const json& target = j["extend"];
+    std::string path = target.is_string() ? target.get<std::string>() : "";
+    SceneObject* obj = path.empty() ? nullptr : ctx.resolvePath(path);
+    if (!obj) {
+        ctx.report.add(ctx.file, path, "extend", "no object '" + path + "' to extend");
+        return;
+    }
+    for (auto& [k, v] : j.items())
+        if (k != "extend" && k != "components" && k != "children") {
+            ctx.report.add(ctx.file, path, k, "an extension may only add components and children");
+            return;
+        }
+    // Components keep pointing into `j` until references are resolved; `j` outlives the load.
+    buildObject(ctx, j, *obj, path, pending);
+}
+
 void resolveAll(Context& ctx, std::vector<PendingComponent>& pending) {
     for (auto& p : pending) {
         RefReader refs(*p.data, ctx, p.path);
@@ -440,8 +458,13 @@ bool readJsonFile(const std::string& path, json& out, LoadReport& report) {
     return true;
 }
 
+struct FileObject {
+    const json* data;
+    std::string file;
+};
+
 void collectObjects(Context& ctx, const json& doc, const std::string& label, const std::string& includeDir,
-                    std::vector<const json*>& objects, std::vector<json>& keep, int depth) {
+                    std::vector<FileObject>& objects, std::vector<json>& keep, int depth) {
     if (!doc.is_object()) {
         ctx.report.add(label, "", "", "a scene file must be a JSON object");
         return;
@@ -471,26 +494,38 @@ void collectObjects(Context& ctx, const json& doc, const std::string& label, con
     if (auto objs = doc.find("objects"); objs != doc.end()) {
         if (!objs->is_array()) ctx.report.add(label, "", "objects", "wrong type: expected a list");
         else
-            for (auto& o : *objs) objects.push_back(&o);
+            for (auto& o : *objs) objects.push_back({&o, label});
     }
 }
 
 }  // namespace
+
+void registerSceneGenerator(const std::string& kind, SceneGenerator generator) {
+    generators()[kind] = std::move(generator);
+}
 
 namespace {
 LoadReport loadDoc(Engine& e, const json& doc, const std::string& label, const std::string& includeDir,
                    bool activate) {
     LoadReport report;
     Context ctx{e, label, report, {}, nullptr};
-    std::vector<const json*> objects;
+    std::vector<FileObject> objects;
     std::vector<json> keep;
     keep.reserve(64);  // included documents must not move while `objects` points into them
     collectObjects(ctx, doc, label, includeDir, objects, keep, 0);
     std::vector<PendingComponent> pending;
-    for (const json* o : objects) {
-        ctx.file = label;
-        if (SceneObject* r = buildChild(ctx, *o, nullptr, "", pending)) ctx.roots.push_back(r);
+    for (const FileObject& o : objects) {
+        if (o.data->is_object() && o.data->contains("extend")) continue;
+        ctx.file = o.file;
+        if (SceneObject* r = buildChild(ctx, *o.data, nullptr, "", pending)) ctx.roots.push_back(r);
     }
+    // Part files may add components and children to objects made elsewhere: {"extend": "Player", ...}.
+    for (const FileObject& o : objects) {
+        if (!o.data->is_object() || !o.data->contains("extend")) continue;
+        ctx.file = o.file;
+        extendObject(ctx, *o.data, pending);
+    }
+    ctx.file = label;
     resolveAll(ctx, pending);
     if (activate)
         for (SceneObject* r : ctx.roots) e.activateBuilt(*r);
@@ -571,7 +606,74 @@ void installLoaders(Engine& e) {
 }
 
 LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engine&)>& setup) {
+    return checkAll(assetsDir, setup, {});
+}
+
+std::map<std::string, SceneRequirements> readRequirements(const std::string& path, LoadReport& report) {
+    std::map<std::string, SceneRequirements> out;
+    json doc;
+    if (!readJsonFile(path, doc, report)) return out;
+    if (!doc.is_object()) {
+        report.add(path, "", "", "expected an object keyed by scene name");
+        return out;
+    }
+    auto names = [&](const json& list, const std::string& scene, const char* key, std::vector<std::string>& into) {
+        if (!list.is_array()) return report.add(path, scene, key, "wrong type: expected a list of names");
+        for (auto& n : list)
+            if (n.is_string()) into.push_back(n.get<std::string>());
+            else report.add(path, scene, key, "wrong type: expected a name, got " + n.dump());
+    };
+    for (auto& [scene, body] : doc.items()) {
+        SceneRequirements& r = out[scene];
+        if (!body.is_object()) {
+            report.add(path, scene, "", "expected an object");
+            continue;
+        }
+        for (auto& [k, v] : body.items()) {
+            if (k == "unique") names(v, scene, "unique", r.unique);
+            else if (k == "present") names(v, scene, "present", r.present);
+            else if (k == "tags") names(v, scene, "tags", r.tags);
+            else if (k == "clips" && v.is_object())
+                for (auto& [obj, list] : v.items()) {
+                    r.clips.emplace_back(obj, std::vector<std::string>{});
+                    names(list, scene, "clips", r.clips.back().second);
+                }
+            else report.add(path, scene, k, "unknown key (unique, present, tags, clips)");
+        }
+    }
+    return out;
+}
+
+void checkRequirements(Engine& e, const SceneRequirements& req, const std::string& label, LoadReport& report) {
+    std::map<std::string, int, std::less<>> names;
+    std::set<std::string, std::less<>> tags;
+    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+        ++names[o.name()];
+        tags.insert(o.tag());
+        for (auto* c : o.children()) walk(*c);
+    };
+    for (auto* r : e.roots())
+        if (!r->destroyed()) walk(*r);
+    auto count = [&](const std::string& n) {
+        auto it = names.find(n);
+        return it == names.end() ? 0 : it->second;
+    };
+    for (auto& n : req.unique)
+        if (int c = count(n); c != 1)
+            report.add(label, n, "", c == 0 ? "a name the code looks up is missing"
+                                            : "a name the code looks up must be unique, found " + std::to_string(c));
+    for (auto& n : req.present)
+        if (count(n) == 0) report.add(label, n, "", "a name the code looks up is missing");
+    for (auto& t : req.tags)
+        if (!tags.count(t)) report.add(label, "", "tag", "no object carries the tag '" + t + "'");
+}
+
+LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engine&)>& setup, const SceneCheck& extra) {
     LoadReport all;
+    std::map<std::string, SceneRequirements> required;
+    std::string reqPath = (fs::path(assetsDir) / "required-names.json").string();
+    std::error_code reqEc;
+    if (fs::exists(reqPath, reqEc)) required = readRequirements(reqPath, all);
     auto listJson = [](const fs::path& dir) {
         std::vector<fs::path> files;
         std::error_code ec;
@@ -589,6 +691,13 @@ LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engin
         installLoaders(scratch);
         if (setup) setup(scratch);
         LoadReport r = loadSceneFile(scratch, f.string(), false);
+        if (!r.fatal) {
+            static const SceneRequirements none;
+            auto req = required.find(f.stem().string());
+            const SceneRequirements& sceneReq = req == required.end() ? none : req->second;
+            checkRequirements(scratch, sceneReq, f.string(), r);
+            if (extra) extra(scratch, sceneReq, f.string(), r);
+        }
         all.problems.insert(all.problems.end(), r.problems.begin(), r.problems.end());
         all.fatal = all.fatal || r.fatal;
     }

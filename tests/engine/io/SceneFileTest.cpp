@@ -105,6 +105,28 @@ TEST_F(SceneFileTest, ReportsEachKindOfProblemWithFileObjectAndField) {
     }
 }
 
+TEST_F(SceneFileTest, PartFilesAddObjectsAndExtendObjectsMadeElsewhere) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("hexma-parts-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "parts");
+    std::ofstream(dir / "parts" / "player.json") << R"({"objects": [
+        {"extend": "Player", "components": [{"type": "DoorLike", "target": "Player/Eyes"}], "children": [{"name": "Eyes"}]},
+        {"extend": "Nobody", "components": []},
+        {"name": "Lamp"}]})";
+    std::ofstream(dir / "Main.json") << R"({"include": ["parts/player.json"], "objects": [{"name": "Player"}]})";
+    io::LoadReport r = io::loadSceneFile(eng, (dir / "Main.json").string());
+    ASSERT_EQ(r.problems.size(), 1u) << r.format();
+    EXPECT_EQ(r.problems[0].file, (dir / "parts" / "player.json").string());
+    EXPECT_NE(r.problems[0].message.find("no object 'Nobody'"), std::string::npos);
+    SceneObject* player = eng.find("Player");
+    ASSERT_NE(player, nullptr);
+    auto* d = player->getComponent<DoorLike>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->target.get(), player->findChild("Eyes"));
+    EXPECT_NE(eng.find("Lamp"), nullptr);
+    fs::remove_all(dir);
+}
+
 TEST_F(SceneFileTest, MalformedJsonIsAClearFatalErrorNotACrash) {
     auto r = load(R"({"objects": [ {"name": "A", )");
     EXPECT_TRUE(r.fatal);
