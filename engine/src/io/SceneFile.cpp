@@ -6,7 +6,6 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <map>
 #include <set>
 #include <sstream>
 
@@ -500,10 +499,6 @@ void collectObjects(Context& ctx, const json& doc, const std::string& label, con
 
 }  // namespace
 
-void registerSceneGenerator(const std::string& kind, SceneGenerator generator) {
-    generators()[kind] = std::move(generator);
-}
-
 namespace {
 LoadReport loadDoc(Engine& e, const json& doc, const std::string& label, const std::string& includeDir,
                    bool activate) {
@@ -606,74 +601,7 @@ void installLoaders(Engine& e) {
 }
 
 LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engine&)>& setup) {
-    return checkAll(assetsDir, setup, {});
-}
-
-std::map<std::string, SceneRequirements> readRequirements(const std::string& path, LoadReport& report) {
-    std::map<std::string, SceneRequirements> out;
-    json doc;
-    if (!readJsonFile(path, doc, report)) return out;
-    if (!doc.is_object()) {
-        report.add(path, "", "", "expected an object keyed by scene name");
-        return out;
-    }
-    auto names = [&](const json& list, const std::string& scene, const char* key, std::vector<std::string>& into) {
-        if (!list.is_array()) return report.add(path, scene, key, "wrong type: expected a list of names");
-        for (auto& n : list)
-            if (n.is_string()) into.push_back(n.get<std::string>());
-            else report.add(path, scene, key, "wrong type: expected a name, got " + n.dump());
-    };
-    for (auto& [scene, body] : doc.items()) {
-        SceneRequirements& r = out[scene];
-        if (!body.is_object()) {
-            report.add(path, scene, "", "expected an object");
-            continue;
-        }
-        for (auto& [k, v] : body.items()) {
-            if (k == "unique") names(v, scene, "unique", r.unique);
-            else if (k == "present") names(v, scene, "present", r.present);
-            else if (k == "tags") names(v, scene, "tags", r.tags);
-            else if (k == "clips" && v.is_object())
-                for (auto& [obj, list] : v.items()) {
-                    r.clips.emplace_back(obj, std::vector<std::string>{});
-                    names(list, scene, "clips", r.clips.back().second);
-                }
-            else report.add(path, scene, k, "unknown key (unique, present, tags, clips)");
-        }
-    }
-    return out;
-}
-
-void checkRequirements(Engine& e, const SceneRequirements& req, const std::string& label, LoadReport& report) {
-    std::map<std::string, int, std::less<>> names;
-    std::set<std::string, std::less<>> tags;
-    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
-        ++names[o.name()];
-        tags.insert(o.tag());
-        for (auto* c : o.children()) walk(*c);
-    };
-    for (auto* r : e.roots())
-        if (!r->destroyed()) walk(*r);
-    auto count = [&](const std::string& n) {
-        auto it = names.find(n);
-        return it == names.end() ? 0 : it->second;
-    };
-    for (auto& n : req.unique)
-        if (int c = count(n); c != 1)
-            report.add(label, n, "", c == 0 ? "a name the code looks up is missing"
-                                            : "a name the code looks up must be unique, found " + std::to_string(c));
-    for (auto& n : req.present)
-        if (count(n) == 0) report.add(label, n, "", "a name the code looks up is missing");
-    for (auto& t : req.tags)
-        if (!tags.count(t)) report.add(label, "", "tag", "no object carries the tag '" + t + "'");
-}
-
-LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engine&)>& setup, const SceneCheck& extra) {
     LoadReport all;
-    std::map<std::string, SceneRequirements> required;
-    std::string reqPath = (fs::path(assetsDir) / "required-names.json").string();
-    std::error_code reqEc;
-    if (fs::exists(reqPath, reqEc)) required = readRequirements(reqPath, all);
     auto listJson = [](const fs::path& dir) {
         std::vector<fs::path> files;
         std::error_code ec;
@@ -691,13 +619,6 @@ LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engin
         installLoaders(scratch);
         if (setup) setup(scratch);
         LoadReport r = loadSceneFile(scratch, f.string(), false);
-        if (!r.fatal) {
-            static const SceneRequirements none;
-            auto req = required.find(f.stem().string());
-            const SceneRequirements& sceneReq = req == required.end() ? none : req->second;
-            checkRequirements(scratch, sceneReq, f.string(), r);
-            if (extra) extra(scratch, sceneReq, f.string(), r);
-        }
         all.problems.insert(all.problems.end(), r.problems.begin(), r.problems.end());
         all.fatal = all.fatal || r.fatal;
     }
