@@ -1,8 +1,16 @@
 #include "app/GameRegistry.h"
 
+#include "enemy/Registry.h"
+#include "flow/Registry.h"
+#include "player/Registry.h"
+
 namespace hexma {
 
 // Each game folder adds one line here as its behaviours land.
-void registerGameBehaviours() {}
+void registerGameBehaviours() {
+    registerFlowBehaviours();
+    registerEnemyBehaviours();
+    registerPlayerBehaviours();
+}
 
 }  // namespace hexma

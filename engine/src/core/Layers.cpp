@@ -54,6 +54,10 @@ bool Layers::collide(int a, int b) {
     return (table().collides[static_cast<size_t>(a)] >> b) & 1u;
 }
 
+uint32_t Layers::collisionRow(int a) {
+    return a < 0 || a > 31 ? 0u : table().collides[static_cast<size_t>(a)];
+}
+
 void Layers::setCollide(int a, int b, bool on) {
     if (a < 0 || a > 31 || b < 0 || b > 31) return;
     auto& c = table().collides;

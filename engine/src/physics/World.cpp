@@ -549,9 +549,7 @@ void World::processStructure() {
 bool World::snapshotLayers() {
     bool changed = false;
     for (int a = 0; a < 32; ++a) {
-        uint32_t row = 0;
-        for (int b = 0; b < 32; ++b)
-            if (Layers::collide(a, b)) row |= 1u << b;
+        const uint32_t row = Layers::collisionRow(a);
         if (row != layerMatrix_[a]) changed = true;
         layerMatrix_[a] = row;
     }

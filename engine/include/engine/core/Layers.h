@@ -1,5 +1,6 @@
 #pragma once
 // The 32 named layers and which pairs of layers collide.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@ struct Layers {
     static void define(int index, std::string name);
     static LayerMask mask(std::initializer_list<std::string_view> names);
     static bool collide(int a, int b);
+    // The layers that collide with layer a, one bit each (0 for an unknown layer).
+    static uint32_t collisionRow(int a);
     static void setCollide(int a, int b, bool on);
     static void resetToDefaults();
 };

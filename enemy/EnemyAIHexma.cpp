@@ -1,0 +1,925 @@
+#include "enemy/EnemyAIHexma.h"
+
+#include <cmath>
+
+#include "enemy/HexmaFootstep.h"
+#include "enemy/PeerFields.h"
+#include "enemy/PlayerSeam.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/anim/HeadLookAt.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavObstacle.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/store/Store.h"
+#include "flow/SettingsKeys.h"
+
+namespace hexma {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+constexpr const char* kMarker = "TempNavObjects(Clone)";
+constexpr const char* kOldMarker = "TempNavObjects(Clone)Old";
+constexpr engine::Color kEyeRed{0.2264151f, 0, 0, 1};
+constexpr engine::Color kEyeGrey{0.5882353f, 0.5882353f, 0.5882353f, 1};
+
+void traceVec(engine::TraceLine& l, std::string_view key, Vec3 p) {
+    // Positions as an object of three numbers keeps the trace writer free of arrays.
+    l.object(key).field("x", p.x).field("y", p.y).field("z", p.z).close();
+}
+}  // namespace
+
+void EnemyAIHexma::fields(engine::Fields& f) {
+    f("hexmasFollowSpeed", hexmasFollowSpeed);
+    f("hexmasAnimFollowSpeed", hexmasAnimFollowSpeed);
+    f("howLongFollow", howLongFollow);
+    f("walkSpeed", walkSpeed);
+    f("walkAnimSpeed", walkAnimSpeed);
+    f("speed", speed);
+
+    f("boneController", boneController);
+    f("hexmaEye", hexmaEye);
+    f("hexmaLock", hexmaLock);
+    f("animationHolder", animationHolder);
+    f("doorRay", doorRay);
+    f("checkGround", checkGround);
+    f("gameController", gameController);
+    f("playerHukaKnapp", playerHukaKnapp);
+    f("playerHukaKnappParent", playerHukaKnappParent);
+    f("optionButton", optionButton);
+    f("allBedButtons", allBedButtons);
+    f("bedtargetTemp1", bedtargetTemp1);
+    f("bedtargetTemp2", bedtargetTemp2);
+    f("bedtargetTemp3", bedtargetTemp3);
+    f("coffintargetTemp4", coffintargetTemp4);
+    f("coffintargetTempBY", coffintargetTempBY);
+    f("cartargetTemp", cartargetTemp);
+    f("bedCam1", bedCam1);
+    f("bedCam2", bedCam2);
+    f("bedCam3", bedCam3);
+    f("soundHolder1", soundHolder1);
+    f("soundHolder2", soundHolder2);
+    f("soundHolder3", soundHolder3);
+    f("coffinHead1", coffinHead1);
+    f("coffinHead2", coffinHead2);
+    f("carHead", carHead);
+    f("PlayerCoffinPos", PlayerCoffinPos);
+    f("PlayerCoffinBYPos", PlayerCoffinBYPos);
+    f("PlayerCarPos", PlayerCarPos);
+    f("coffinLock", coffinLock);
+    f("coffinLockBY", coffinLockBY);
+    f("startCarButton", startCarButton);
+    f("forwardButton", forwardButton);
+    f("reverseButton", reverseButton);
+    f("engineOnSound", engineOnSound);
+    f("engineOffSound", engineOffSound);
+    f("engineStartSound", engineStartSound);
+    f("ObjectHolder", ObjectHolder);
+    f("Spider", Spider);
+    f("playerSounds", playerSounds);
+    f("bastuDoor", bastuDoor);
+    f("bastuDoorCarv", bastuDoorCarv);
+    f("bearTrap", bearTrap);
+    f("bearTrapOrganic", bearTrapOrganic);
+    f("bearTrapSP", bearTrapSP);
+    f("hexmaSounds", hexmaSounds);
+    f("hexmaEyeColor", hexmaEyeColor);
+    f("teddyMusicHolder", teddyMusicHolder);
+    f("HexmaHuntMusicHolder", HexmaHuntMusicHolder);
+    f("HexmaHuntMusicHolderNightmare", HexmaHuntMusicHolderNightmare);
+    f("HexmaHuntMusicHolderHalloween", HexmaHuntMusicHolderHalloween);
+    f("HexmaHuntMusicHolderChristmas", HexmaHuntMusicHolderChristmas);
+    f("momSpiderHead", momSpiderHead);
+    f("hexmaCloseTrigger", hexmaCloseTrigger);
+    f("hexmaRagdoll", hexmaRagdoll);
+    f("hexmaForceRagdoll", hexmaForceRagdoll);
+    f("hexmaFreezedoll", hexmaFreezedoll);
+    f("hexmaDisaper", hexmaDisaper);
+    f("hexmaGoneNormalText1", hexmaGoneNormalText1);
+    f("hexmaGoneEasyText1", hexmaGoneEasyText1);
+    f("hexmaGoneHardText1", hexmaGoneHardText1);
+    f("hexmaGoneExtremeText1", hexmaGoneExtremeText1);
+    f("hexmaGoneEasyShotText", hexmaGoneEasyShotText);
+    f("hexmaGoneNormalShotText", hexmaGoneNormalShotText);
+    f("hexmaGoneHardShotText", hexmaGoneHardShotText);
+    f("hexmaGoneExtremeShotText", hexmaGoneExtremeShotText);
+
+    f("target", target);
+    f("number", number);
+    f("distanceWaypoint", distanceWaypoint);
+    f("distance", distance);
+    f("attackDistance", attackDistance);
+    f("waypointStop", waypointStop);
+    f("waypointStart", waypointStart);
+    f("timer", timer);
+    f("safeTimer", safeTimer);
+    f("safeTimerStandStill", safeTimerStandStill);
+    f("resetSafeTimer", resetSafeTimer);
+    f("HexmaMoving", HexmaMoving);
+    f("stopWalk", stopWalk);
+    f("droppingBeartrap", droppingBeartrap);
+
+    f("huntPlayer", huntPlayer);
+    f("hexmaIsFollow", hexmaIsFollow);
+    f("seePlayerTimer", seePlayerTimer);
+    f("timerSee", timerSee);
+    f("startTimerSearch", startTimerSearch);
+    f("HexmaSearching", HexmaSearching);
+    f("timerSearch", timerSearch);
+    f("beforeHitTimer", beforeHitTimer);
+    f("attackingPlayer", attackingPlayer);
+    f("seeClosedDoorTimer", seeClosedDoorTimer);
+    f("hexmaSeeDoor", hexmaSeeDoor);
+    f("hexmaSeeLockedDoor", hexmaSeeLockedDoor);
+    f("stopSeeLockedDoor", stopSeeLockedDoor);
+    f("hexmaNOTSeeDoor", hexmaNOTSeeDoor);
+    f("hexmaSkrattarPlayed", hexmaSkrattarPlayed);
+    f("hexmaEyeColorTimerOn", hexmaEyeColorTimerOn);
+    f("hexmaEyeColorTimer", hexmaEyeColorTimer);
+    f("blindTimer", blindTimer);
+    f("soundPlaying", soundPlaying);
+
+    f("seePlayer", seePlayer);
+    f("playerHaveTeddy", playerHaveTeddy);
+    f("playerStartCar", playerStartCar);
+    f("hexmaHearObject", hexmaHearObject);
+    f("playerHiding", playerHiding);
+    f("playerInHole", playerInHole);
+    f("hidingUnderBed1", hidingUnderBed1);
+    f("hidingUnderBed2", hidingUnderBed2);
+    f("hidingUnderBed3", hidingUnderBed3);
+    f("playerHidingUnderBed", playerHidingUnderBed);
+    f("hidingInCoffin4", hidingInCoffin4);
+    f("playerHidingInCoffin", playerHidingInCoffin);
+    f("hidingInCoffinBY", hidingInCoffinBY);
+    f("playerHidingInCoffinBackyard", playerHidingInCoffinBackyard);
+    f("hidingInCar", hidingInCar);
+    f("playerHidingInCar", playerHidingInCar);
+    f("hexmaStandBesideCar", hexmaStandBesideCar);
+    f("hexmaLookUnderBed", hexmaLookUnderBed);
+    f("playerGetCaught", playerGetCaught);
+    f("PlayerEscaped", PlayerEscaped);
+    f("PlayerDead", PlayerDead);
+    f("playerFallDeath", playerFallDeath);
+    f("dontHitPlayer", dontHitPlayer);
+    f("HexmaGonnaSmack", HexmaGonnaSmack);
+    f("playerNearHexma", playerNearHexma);
+    f("playerInPrison", playerInPrison);
+    f("hexmaInBastu", hexmaInBastu);
+    f("bastuswitchOn", bastuswitchOn);
+    f("bastuBomNere", bastuBomNere);
+    f("bastuTimeOff", bastuTimeOff);
+    f("bastuTimer", bastuTimer);
+    f("bastuDoorTimer", bastuDoorTimer);
+    f("bastuSafeTimer", bastuSafeTimer);
+    f("hitByArrow", hitByArrow);
+    f("hitByGun", hitByGun);
+    f("hitByCar", hitByCar);
+    f("hitByPepper", hitByPepper);
+    f("hitByPepperStart", hitByPepperStart);
+    f("freeze", freeze);
+    f("bastuKilled", bastuKilled);
+    f("ragdollSpawn", ragdollSpawn);
+    f("hexmaPepperReact", hexmaPepperReact);
+    f("spiderIsDead", spiderIsDead);
+    f("timerBed", timerBed);
+    f("playerCaughtLastTime", playerCaughtLastTime);
+    f("playerStandBed", playerStandBed);
+    f("prisondoorClosed", prisondoorClosed);
+}
+
+void EnemyAIHexma::methods(engine::Methods& m) {
+    m("dropBearTrap", &EnemyAIHexma::dropBearTrap);
+    m("HexmaDecisions", &EnemyAIHexma::HexmaDecisions);
+    m("facePlayer", &EnemyAIHexma::facePlayer);
+    m("followPlayer", &EnemyAIHexma::followPlayer);
+    m("newNav", &EnemyAIHexma::newNav);
+    m("resetLockedDoorSee", &EnemyAIHexma::resetLockedDoorSee);
+    m("cleaning", &EnemyAIHexma::cleaning);
+    m("Playercaught", &EnemyAIHexma::Playercaught);
+    m("disableHeadFollow", &EnemyAIHexma::disableHeadFollow);
+    m("disableOnlyHeadFollow", &EnemyAIHexma::disableOnlyHeadFollow);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void EnemyAIHexma::onCreate() {
+    tickWriter_ = engine::Trace::addTickWriter([this](engine::TraceLine& l) {
+        l.object("hexma");
+        traceVec(l, "pos", object().position());
+        l.field("target", target ? std::string_view(target->name()) : std::string_view(""))
+            .field("state", situation())
+            .field("seePlayer", seePlayer)
+            .field("huntPlayer", huntPlayer)
+            .field("hexmaIsFollow", hexmaIsFollow)
+            .field("speed", navComponent ? navComponent->speed : 0.0f)
+            .close();
+    });
+}
+
+void EnemyAIHexma::onDestroy() {
+    if (tickWriter_ >= 0) engine::Trace::removeTickWriter(tickWriter_);
+    tickWriter_ = -1;
+}
+
+void EnemyAIHexma::onFirstFrame() {
+    auto& eng = object().engine();
+    if (auto* look = boneController ? boneController->getComponent<engine::HeadLookAt>() : nullptr) {
+        look->target = eng.find("Main Camera");
+    }
+    lookAt(false);
+
+    hitByPepperStart = freeze = hitByArrow = hitByGun = hitByCar = hitByPepper = false;
+    if (hexmaLock) hexmaLock->setActive(false);
+    hexmaPepperReact = HexmaGonnaSmack = bastuKilled = hexmaStandBesideCar = playerInPrison = false;
+
+    drawNumber();
+    target = eng.find("Nav" + std::to_string(static_cast<int>(std::ceil(number / 2.0f))));
+
+    navComponent = object().getComponent<engine::NavAgent>();
+    player = eng.find("Player");
+    playerPos = eng.find("Main Camera");
+    Obj* navs[] = {&nav1, &nav2, &nav3,  &nav4,  &nav5,  &nav6,  &nav7,  &nav8,
+                   &nav9, &nav10, &nav11, &nav12, &nav13, &nav14, &nav15, &nav16};
+    for (int i = 0; i < 16; ++i) *navs[i] = eng.find("Nav" + std::to_string(i + 1));
+
+    setAgentSpeed(walkSpeed);
+    walkAnimSpeed = (navComponent ? navComponent->speed : walkSpeed) * 0.5f;
+    applyDifficulty(engine::Store::read(keys::DiffData));
+}
+
+void EnemyAIHexma::applyDifficulty(int diff) {
+    struct Row { float follow, anim, howLong; };
+    static constexpr Row kRows[] = {{3.8f, 1.9f, 8}, {2.5f, 1.25f, 6}, {5.0f, 2.5f, 10}, {8.5f, 4.25f, 12}, {3.8f, 1.9f, 8}};
+    if (diff < 0 || diff > 4) return;
+    hexmasFollowSpeed = kRows[diff].follow;
+    hexmasAnimFollowSpeed = kRows[diff].anim;
+    howLongFollow = kRows[diff].howLong;
+}
+
+// ---------------------------------------------------------------- helpers
+
+float EnemyAIHexma::dt() const { return engine::Time::deltaTime(); }
+
+bool EnemyAIHexma::zeroVelocity() const {
+    return !navComponent || navComponent->velocity().sqrLength() < 1e-10f;
+}
+
+void EnemyAIHexma::setAgentSpeed(float v) {
+    if (navComponent) navComponent->speed = v;
+}
+
+void EnemyAIHexma::crossFade(const char* clip) {
+    if (auto* p = animationHolder ? animationHolder->getComponent<engine::ClipPlayer>() : nullptr) p->crossFade(clip);
+}
+
+void EnemyAIHexma::crossFadeIdleOrWalk() { crossFade(zeroVelocity() ? "idle" : "Walk"); }
+
+void EnemyAIHexma::setWalkRate(float r) {
+    if (auto* p = animationHolder ? animationHolder->getComponent<engine::ClipPlayer>() : nullptr) p->setSpeed("Walk", r);
+}
+
+void EnemyAIHexma::lookAt(bool on) {
+    if (auto* look = boneController ? boneController->getComponent<engine::HeadLookAt>() : nullptr) look->lookAtActive = on;
+}
+
+void EnemyAIHexma::turnTowards(Vec3 point) {
+    SceneObject& me = object();
+    const Vec3 to = point - me.position();
+    if (to.sqrLength() < 1e-12f) return;
+    const Vec3 turned = engine::rotateTowards(me.forward(), to, speed * dt(), 0.0f);
+    if (turned.sqrLength() < 1e-12f) return;
+    me.setRotation(engine::Quat::lookRotation(turned));
+}
+
+void EnemyAIHexma::drawNumber() { number = static_cast<float>(engine::Random::range(1, 32)); }
+
+engine::SceneObject* EnemyAIHexma::waypointFor(float n) const {
+    if (!(n >= 1.0f && n <= 32.0f)) return nullptr;
+    const Obj* navs[] = {&nav1, &nav2, &nav3,  &nav4,  &nav5,  &nav6,  &nav7,  &nav8,
+                         &nav9, &nav10, &nav11, &nav12, &nav13, &nav14, &nav15, &nav16};
+    const int k = static_cast<int>(std::ceil(n / 2.0f));
+    return navs[k - 1]->get();
+}
+
+void EnemyAIHexma::resume() {
+    setAgentSpeed(hexmaIsFollow ? hexmasFollowSpeed : walkSpeed);
+    crossFadeIdleOrWalk();
+    setWalkRate(hexmaIsFollow ? hexmasAnimFollowSpeed : walkAnimSpeed);
+}
+
+engine::SceneObject* EnemyAIHexma::huntFader() const {
+    if (engine::Store::read(keys::NightMareOnOff) == 1) return HexmaHuntMusicHolderNightmare.get();
+    if (engine::Store::read(keys::HalloweenOnOff) == 1) return HexmaHuntMusicHolderHalloween.get();
+    if (engine::Store::read(keys::ChristmasOnOff) == 1) return HexmaHuntMusicHolderChristmas.get();
+    return HexmaHuntMusicHolder.get();
+}
+
+void EnemyAIHexma::setHuntMusic(bool on) { peer::writeBool(huntFader(), "fadeUpDownHexmaHunt", "startFade", on); }
+
+void EnemyAIHexma::laugh(const char* method) {
+    if (hexmaSounds) hexmaSounds->sendMessage(method);
+}
+
+const char* EnemyAIHexma::situation() const {
+    if (engine::Engine::currentOrNull() && engine::Store::read(keys::DiffData) == 4) return "stopped";
+    if (PlayerEscaped || PlayerDead) return "stopped";
+    if (hitFlagSet()) return "disabled";
+    if (playerGetCaught) return "catching";
+    if (huntPlayer && hexmaIsFollow) return "hunting";
+    if (startTimerSearch && HexmaSearching) return "lookingAround";
+    if (hexmaSeeDoor || hexmaSeeLockedDoor) return "door";
+    if (hexmaHearObject) return "noise";
+    if (waypointStop) return "waiting";
+    return "patrol";
+}
+
+// ---------------------------------------------------------------- the physics step
+
+void EnemyAIHexma::onPhysicsStep() {
+    if (engine::Store::read(keys::DiffData) == 4) return;
+
+    if (playerGetCaught && !hexmaLookUnderBed && target) turnTowards(target->position());
+    teddyAndEyeColour();
+    if (!hitFlagSet()) {
+        if (target) distanceWaypoint = engine::distance(target->position(), object().position());
+        if (playerPos && hexmaEye) distance = engine::distance(playerPos->position(), hexmaEye->position());
+    }
+    if (gameOverForHer() && playerFallDeath) {
+        setAgentSpeed(0);
+        auto* p = animationHolder ? animationHolder->getComponent<engine::ClipPlayer>() : nullptr;
+        if (!p || !p->isPlaying("Hit")) crossFade("idle");
+    }
+    if (!gameOverForHer()) {
+        if (!hitFlagSet() && !target) target = nav1;  // a removed marker
+        wanderingGuard();
+        // Hit reactions dispatch here once they exist; until then a hit flag only suspends her.
+        movementAndStandStill();
+        destinationAndArrival();
+        waitAtWaypoint();
+        huntStart();
+        chaseBookkeeping();
+        losingSight();
+        lookingAround();
+        doors();
+        groundSurface();
+    }
+    catchTrigger();
+    if (!gameOverForHer() && !hitFlagSet()) {
+        // The hiding-spot check runs before the noise response, the hiding-place redirect after it.
+        noiseResponse();
+        HexmaDecisions();
+    }
+    if (playerNearHexma && !gameOverForHer() && !playerHiding && playerPos) turnTowards(playerPos->position());
+    // The sauna trap and the pepper blindness run last, with their own behaviours.
+
+    if (seePlayer && !sawPlayer_) engine::Trace::line("hexma_sees").field("target", target ? target->name() : "");
+    sawPlayer_ = seePlayer;
+}
+
+void EnemyAIHexma::teddyAndEyeColour() {
+    engine::Component* eye = peer::find(hexmaEyeColor.get(), "MeshRenderer");
+    if (playerHaveTeddy && !freeze) {
+        peer::writeColor(eye, "color", kEyeRed);
+        hexmaEyeColorTimerOn = true;
+        hexmaEyeColorTimer = 0;
+        peer::writeBool(teddyMusicHolder.get(), "fadeUpDownTeddyMusic", "startFade", true);
+        peer::writeBool(momSpiderHead.get(), "MomSpiderHead", "redEyeOn", true);
+    } else if (hexmaEyeColorTimerOn) {
+        hexmaEyeColorTimer += dt();
+        if (hexmaEyeColorTimer > 7.0f) {
+            hexmaEyeColorTimerOn = false;
+            hexmaEyeColorTimer = 0;
+            peer::writeColor(eye, "color", kEyeGrey);
+            peer::writeBool(teddyMusicHolder.get(), "fadeUpDownTeddyMusic", "startFade", false);
+            peer::writeBool(momSpiderHead.get(), "MomSpiderHead", "redEyeOn", false);
+        }
+    }
+}
+
+void EnemyAIHexma::wanderingGuard() {
+    if (hexmaIsFollow || hexmaLookUnderBed || hitFlagSet()) return;
+    safeTimer += dt();
+    if ((HexmaMoving && safeTimer >= 80.0f) || (!HexmaMoving && safeTimer >= 40.0f)) {
+        safeTimer = 0;
+        target = nav1;
+        hexmaHearObject = false;
+        lookAt(false);
+        drawNumber();
+        newNav();
+    }
+}
+
+void EnemyAIHexma::movementAndStandStill() {
+    if (zeroVelocity()) {
+        if (!hitFlagSet() && !hexmaLookUnderBed) {
+            HexmaMoving = false;
+            if (!stopWalk) {
+                stopWalk = true;
+                if (!attackingPlayer && !huntPlayer) crossFade(hexmaHearObject ? "Look" : "idle");
+            }
+        }
+        safeTimerStandStill += dt();
+        if (safeTimerStandStill > 40.0f) {
+            safeTimerStandStill = 0;
+            drawNumber();
+            newNav();
+        }
+        return;
+    }
+    safeTimerStandStill = 0;
+    if (hexmaLookUnderBed || gameOverForHer() || hitFlagSet()) return;
+    stopWalk = false;
+    HexmaMoving = true;
+    if (hexmaIsFollow && seePlayer) {
+        setAgentSpeed(hexmasFollowSpeed);
+        crossFade("Walk");
+        setWalkRate(hexmasAnimFollowSpeed);
+        if (navComponent) navComponent->stoppingDistance = 2.0f;
+    }
+    if (!hexmaIsFollow && !hexmaSeeDoor && !hexmaSeeLockedDoor && !droppingBeartrap) {
+        crossFade("Walk");
+        setWalkRate(walkAnimSpeed);
+        setAgentSpeed(walkSpeed);
+    }
+}
+
+void EnemyAIHexma::destinationAndArrival() {
+    SceneObject* t = target.get();
+    if (!t || !navComponent) return;
+    engine::NavAgent& agent = *navComponent.get();
+    const bool atPlayer = t == player.get();
+    if (atPlayer && !playerHiding && PlayerSeam::crouched(playerHukaKnapp.get())) {
+        agent.stoppingDistance = 1.2f;
+        attackDistance = 4.0f;
+    } else if (atPlayer && playerHiding) {
+        agent.stoppingDistance = 1.0f;
+        attackDistance = 4.0f;
+    } else {
+        agent.stoppingDistance = 1.5f;
+        attackDistance = 3.5f;
+    }
+    agent.setDestination(t->position());
+
+    if (hexmaLookUnderBed || hitFlagSet() || seePlayer || hexmaIsFollow || HexmaSearching) return;
+    const bool stands = !agent.pathPending() && agent.remainingDistance() <= agent.stoppingDistance &&
+                        (!agent.hasPath() || zeroVelocity());
+    if (!stands) return;
+    bool arrive = false;
+    if (!prisondoorClosed) {
+        if (distanceWaypoint < 5.0f && waypointStart && !waypointStop) arrive = true;
+        else if (distanceWaypoint >= 5.0f && !waypointStop) waypointStart = true;
+    } else if (waypointStart && !waypointStop) {
+        agent.stoppingDistance = 2.0f;
+        arrive = true;
+    }
+    if (!arrive) return;
+    timer = 0;
+    waypointStop = true;
+    waypointStart = false;
+    if (t->name() == kMarker) startTimerSearch = HexmaSearching = true;
+}
+
+void EnemyAIHexma::waitAtWaypoint() {
+    if (!waypointStop || hitFlagSet() || startTimerSearch) return;
+    timer += dt();
+    if (timer < 10.0f || hexmaLookUnderBed) return;
+    timer = 0;
+    waypointStop = false;
+    waypointStart = true;
+    if (hexmaIsFollow) return;
+    drawNumber();
+    if (!hexmaHearObject || safeTimerStandStill > 15.0f) newNav();
+}
+
+void EnemyAIHexma::huntStart() {
+    if (hexmaLookUnderBed || hitFlagSet()) return;
+    if (seePlayer || playerHaveTeddy) startHunt(false);
+    else if (playerStartCar) {
+        seePlayer = true;
+        startHunt(true);
+    }
+}
+
+void EnemyAIHexma::startHunt(bool musicAlways) {
+    timerSee = 0;
+    hexmaHearObject = false;
+    safeTimer = 0;
+    if (!huntPlayer) {
+        huntPlayer = true;
+        engine::Trace::line("hexma_hunt").field("phase", "start");
+        if (musicAlways || !playerGetCaught) setHuntMusic(true);
+    }
+    if (!hexmaIsFollow) {
+        hexmaIsFollow = true;
+        followPlayer();
+    }
+}
+
+void EnemyAIHexma::followPlayer() {
+    if (hitFlagSet()) return;
+    droppingBeartrap = false;
+    if (!hexmaSeeDoor && !hexmaSeeLockedDoor) setAgentSpeed(hexmasFollowSpeed);
+    if (navComponent) navComponent->stoppingDistance = 2.0f;
+    crossFadeIdleOrWalk();
+    setWalkRate(hexmasAnimFollowSpeed);
+    target = player;
+    timerSearch = 0;
+    startTimerSearch = HexmaSearching = false;
+}
+
+void EnemyAIHexma::chaseBookkeeping() {
+    if (!hexmaIsFollow || hitFlagSet()) return;
+    if (seePlayer) {
+        seePlayerTimer = false;
+        timerSee = 0;
+        safeTimer = 0;
+        if (!gameOverForHer()) lookAt(true);
+    } else {
+        seePlayerTimer = true;
+    }
+}
+
+void EnemyAIHexma::losingSight() {
+    if (!seePlayerTimer || hitFlagSet()) return;
+    timerSee += dt();
+    if (timerSee < howLongFollow) return;
+    seePlayerTimer = huntPlayer = hexmaIsFollow = false;
+    setHuntMusic(false);
+    engine::Trace::line("hexma_hunt").field("phase", "end");
+    timerSee = 0;
+    safeTimer = 0;
+    startTimerSearch = HexmaSearching = true;
+    lookAt(false);
+}
+
+void EnemyAIHexma::lookingAround() {
+    if (!startTimerSearch || hexmaLookUnderBed || hitFlagSet()) return;
+    if (HexmaSearching) {
+        setAgentSpeed(0);
+        if (zeroVelocity()) crossFade("Look");
+    }
+    timerSearch += dt();
+    if (timerSearch < 8.0f) return;
+    crossFadeIdleOrWalk();
+    setWalkRate(walkAnimSpeed);
+    hexmaHearObject = false;
+    if (hexmaIsFollow) return;
+    startTimerSearch = HexmaSearching = false;
+    timerSearch = 0;
+    if (!hexmaSeeDoor && !hexmaSeeLockedDoor) setAgentSpeed(walkSpeed);
+    drawNumber();
+    newNav();
+    dropBearTrap();
+    if (playerInPrison) laugh("hexmaSkrattar");
+    else laugh("startHexmaSound");
+}
+
+// ---------------------------------------------------------------- doors
+
+void EnemyAIHexma::holdAtDoor() {
+    hexmaSeeLockedDoor = true;
+    hexmaNOTSeeDoor = false;
+    seeClosedDoorTimer += dt();
+    if (!seePlayer) setAgentSpeed(0);
+    if (zeroVelocity()) {
+        crossFade("idle");
+        setAgentSpeed(0);
+    }
+}
+
+void EnemyAIHexma::giveUpCheck() {
+    if (!hexmaSeeLockedDoor || seeClosedDoorTimer < 10.0f) return;
+    seeClosedDoorTimer = 0;
+    hexmaSeeLockedDoor = false;
+    stopSeeLockedDoor = true;
+    hexmaHearObject = false;
+    drawNumber();
+    newNav();
+}
+
+namespace {
+// The door's own animation player: on the hit collider's object or above it.
+engine::ClipPlayer* doorPlayer(SceneObject& door) {
+    for (SceneObject* o = &door; o; o = o->parent())
+        if (auto* p = o->getComponent<engine::ClipPlayer>()) return p;
+    return nullptr;
+}
+void playDoorClip(SceneObject& door, const char* clip) {
+    if (auto* p = doorPlayer(door)) p->play(clip);
+}
+}  // namespace
+
+void EnemyAIHexma::closedDoor(SceneObject& door, const char* clip) {
+    hexmaNOTSeeDoor = false;
+    hexmaSeeDoor = true;
+    if (!seePlayer) setAgentSpeed(0);
+    seeClosedDoorTimer += dt();
+    if (zeroVelocity()) {
+        setAgentSpeed(0);
+        crossFade("idle");
+    }
+    if (seeClosedDoorTimer >= 2.0f) {
+        playDoorClip(door, clip);
+        resume();
+        seeClosedDoorTimer = 0;
+    }
+}
+
+void EnemyAIHexma::doors() {
+    if (!doorRay) return;
+    const Vec3 origin = doorRay->position();
+    const Vec3 fwd = object().forward(), right = object().right();
+    const Vec3 dirs[] = {doorRay->forward(), (fwd + right).normalized(), (fwd - right).normalized()};
+    engine::RaycastHit hit;
+    bool any = false;
+    for (const Vec3& d : dirs)
+        if ((any = engine::Physics::raycast(origin, d, hit, 3.0f))) break;
+    if (!any || !hit.object) {
+        hexmaSeeDoor = hexmaSeeLockedDoor = stopSeeLockedDoor = false;
+        hexmaNOTSeeDoor = true;
+        return;
+    }
+    if (hitFlagSet()) return;
+    SceneObject& door = *hit.object;
+    const std::string& tag = door.tag();
+    const bool lockedKind = tag == "innerdoorLocked" || tag == "steeldoorLocked" || tag == "bastudoorLocked" ||
+                            door.name() == "ColliderPlayerPrison";
+    if (tag == "innerdoorClosed") {
+        closedDoor(door, "InnerdoorOpen");
+    } else if (tag == "smalldoorClosed") {
+        closedDoor(door, "SmallDoorOpen");
+    } else if (lockedKind) {
+        // While the give-up pause runs, locked doors are ignored rather than treated as walls.
+        if (stopSeeLockedDoor) return;
+        holdAtDoor();
+        if (tag == "innerdoorLocked") {
+            if (seeClosedDoorTimer <= 2.0f) playDoorClip(door, "InnerdoorLocked");
+            if (seeClosedDoorTimer >= 4.0f) {
+                playDoorClip(door, "InnerdoorOpen");
+                resume();
+                giveUpCheck();
+            }
+        } else if (tag == "steeldoorLocked") {
+            if (seeClosedDoorTimer <= 2.0f) playDoorClip(door, "InnerdoorLocked");
+            if (seeClosedDoorTimer >= 4.0f) {
+                if (!hexmaIsFollow) newNav();
+                resume();
+                giveUpCheck();
+            }
+        } else if (tag == "bastudoorLocked") {
+            if (seeClosedDoorTimer >= 4.0f) {
+                resume();
+                giveUpCheck();
+            }
+        } else if (seeClosedDoorTimer >= 6.0f) {  // the prison cell
+            if (!hexmaIsFollow) newNav();
+            resume();
+            giveUpCheck();
+            if (playerInPrison && !hexmaSkrattarPlayed) {
+                hexmaSkrattarPlayed = true;
+                laugh("hexmaSkrattar");
+            }
+        }
+    } else if (tag == "garde1Closed") {
+        hexmaNOTSeeDoor = false;
+        hexmaSeeDoor = true;
+        if (!hexmaIsFollow) return;
+        if (seePlayer) {
+            seePlayerTimer = false;
+            timerSee = 0;
+            safeTimer = 0;
+        } else if (playerHiding) {
+            setAgentSpeed(0);
+            seeClosedDoorTimer += dt();
+            if (zeroVelocity()) crossFade("idle");
+            if (seeClosedDoorTimer >= 2.0f) {
+                playDoorClip(door, "Garde1Open");
+                resume();
+                seeClosedDoorTimer = 0;
+            }
+        }
+        seePlayerTimer = true;
+    } else if (!hexmaNOTSeeDoor) {
+        hexmaNOTSeeDoor = true;
+        hexmaSkrattarPlayed = false;
+        seeClosedDoorTimer = 0;
+        hexmaSeeDoor = hexmaSeeLockedDoor = stopSeeLockedDoor = false;
+        if (hexmaIsFollow) {
+            setAgentSpeed(hexmasFollowSpeed);
+            crossFade("Walk");
+        } else {
+            setAgentSpeed(walkSpeed);
+            crossFadeIdleOrWalk();
+        }
+        setWalkRate(hexmaIsFollow ? hexmasAnimFollowSpeed : walkAnimSpeed);
+    }
+}
+
+void EnemyAIHexma::groundSurface() {
+    if (!checkGround) return;
+    engine::RaycastHit hit;
+    if (!engine::Physics::raycast(checkGround->position(), Vec3::down(), hit, 5.0f) || !hit.object) return;
+    auto* steps = animationHolder ? animationHolder->getComponent<HexmaFootstep>() : nullptr;
+    if (!steps) return;
+    if (hit.object->compareTag("grus")) {
+        steps->walkGrus = true;
+        steps->walkSnow = false;
+    } else if (hit.object->compareTag("golv")) {
+        steps->walkGrus = steps->walkSnow = false;
+    } else if (hit.object->name() == "BackYard_Snow") {
+        steps->walkSnow = true;
+        steps->walkGrus = false;
+    }
+}
+
+// ---------------------------------------------------------------- catch, noise, closeness
+
+void EnemyAIHexma::catchTrigger() {
+    if (!(distance < attackDistance && seePlayer)) {
+        beforeHitTimer = 0;
+        return;
+    }
+    beforeHitTimer += dt();
+    if (beforeHitTimer <= 0.2f) return;
+    auto startCatch = [this] {
+        playerGetCaught = true;
+        attackingPlayer = true;
+        engine::Trace::line("catch_request").field("distance", distance);
+        Playercaught();
+    };
+    if (playerStandBed) {
+        if (!hexmaLookUnderBed && !hitFlagSet() && !playerGetCaught) {
+            dontHitPlayer = false;
+            startCatch();
+        }
+    } else if (!hexmaLookUnderBed && !playerHidingInCoffin && !playerHidingInCoffinBackyard && !playerHidingInCar &&
+               !hitFlagSet() && !playerInHole && !playerGetCaught && !PlayerEscaped && !PlayerDead) {
+        const PlayerControllerState st = PlayerSeam::controller(player.get());
+        if (!st.playerLandHard && !st.notStand) startCatch();
+    }
+    if (playerPos) object().lookAt(playerPos->position());
+}
+
+void EnemyAIHexma::noiseResponse() {
+    if (!hexmaHearObject || seePlayer || hexmaIsFollow || hexmaLookUnderBed) return;
+    auto& eng = object().engine();
+    SceneObject* marker = eng.find(kMarker);
+    if (eng.find(kOldMarker)) {
+        if (marker) target = marker;
+        else newNav();
+    } else if (marker) {
+        target = marker;
+    }
+    if (marker && target.get() == marker && marker != lastMarker_) {
+        lastMarker_ = marker;
+        auto line = engine::Trace::line("hexma_noise");
+        traceVec(line, "pos", marker->position());
+    }
+    if (!hexmaSeeDoor && !hexmaSeeLockedDoor) setAgentSpeed(hexmasFollowSpeed);
+    setWalkRate(hexmasAnimFollowSpeed);
+    droppingBeartrap = false;
+    if (!resetSafeTimer) {
+        safeTimer = 0;
+        resetSafeTimer = true;
+    }
+}
+
+void EnemyAIHexma::HexmaDecisions() {
+    if (hitFlagSet()) return;
+    if (hexmaIsFollow) {
+        if (distance < 4.0f) facePlayer();
+        if (distance > 6.0f) playerNearHexma = false;
+    } else if (distance > 6.0f && target.get() != player.get() && !HexmaGonnaSmack) {
+        playerNearHexma = false;
+    }
+}
+
+void EnemyAIHexma::facePlayer() {
+    if (hitFlagSet() || playerHiding || !target) return;
+    turnTowards(target->position());
+}
+
+void EnemyAIHexma::onTriggerStay(engine::Collider& other) {
+    if (!other.object().compareTag("Player") || hitFlagSet() || playerHiding) return;
+    target = player;
+    playerNearHexma = HexmaGonnaSmack = true;
+}
+
+void EnemyAIHexma::onTriggerExit(engine::Collider& other) {
+    if (other.object().compareTag("Player")) HexmaGonnaSmack = false;
+}
+
+// ---------------------------------------------------------------- waypoints
+
+void EnemyAIHexma::newNav() {
+    if (!gameOverForHer() && !hitFlagSet()) {
+        lookAt(false);
+        hexmaHearObject = false;
+        resetLockedDoorSee();
+        setWalkRate(walkAnimSpeed);
+        if (!droppingBeartrap) setAgentSpeed(walkSpeed);
+        safeTimer = 0;
+        if (SceneObject* wp = waypointFor(number)) target = wp;
+    }
+    if (hexmaHearObject || engine::Store::read(keys::hexmaoldrikboth) == 2) return;
+    auto& eng = object().engine();
+    for (SceneObject* o : eng.findAllWithTag("noiseobject")) eng.destroy(o);
+    lastMarker_ = nullptr;
+    cleaning();
+}
+
+void EnemyAIHexma::cleaning() {
+    if (gameController) gameController->sendMessage("cleanUp");
+}
+
+void EnemyAIHexma::resetLockedDoorSee() { startSequence(resetLockedDoorSeeSeq()); }
+
+engine::Sequence EnemyAIHexma::resetLockedDoorSeeSeq() {
+    co_await wait(0.5f);
+    stopSeeLockedDoor = false;
+}
+
+void EnemyAIHexma::dropBearTrap() { startSequence(dropBearTrapSeq()); }
+
+engine::Sequence EnemyAIHexma::dropBearTrapSeq() {
+    co_await wait(10.0f);
+    if ((hexmaIsFollow && hexmaSeeDoor && seePlayerTimer) || hitByArrow || hitByGun || hexmaInBastu || bastuKilled ||
+        hitByCar || hitByPepperStart || freeze)
+        co_return;
+    setAgentSpeed(0);
+    droppingBeartrap = true;
+    crossFade("idle");
+    co_await wait(1.0f);
+    if (!hexmaHearObject && !hitByArrow && !hexmaInBastu && !hitByPepperStart && !freeze) {
+        engine::Template* tmpl = engine::Store::read(keys::NightMareOnOff) != 0 ? bearTrapOrganic.get() : bearTrap.get();
+        if (tmpl && bearTrapSP) object().engine().spawn(*tmpl, bearTrapSP->position(), bearTrapSP->rotation());
+    }
+    co_await wait(4.0f);
+    droppingBeartrap = false;
+    setAgentSpeed(walkSpeed);
+    crossFadeIdleOrWalk();
+}
+
+// ---------------------------------------------------------------- the catch
+
+void EnemyAIHexma::Playercaught() { startSequence(playerCaughtSeq()); }
+
+engine::Sequence EnemyAIHexma::playerCaughtSeq() {
+    if (hitFlagSet() || playerInHole) co_return;
+    if (!playerCaughtLastTime) {
+        if (!playerHidingUnderBed) {
+            PlayerSeam::standUp(playerHukaKnapp.get());
+            if (playerHukaKnappParent) playerHukaKnappParent->setActive(false);
+            if (zeroVelocity()) crossFade("idle");
+            PlayerSeam::requestCatch(player.get());
+            HexmaGonnaSmack = false;
+        }
+        setAgentSpeed(0);
+        co_return;
+    }
+    if (playerHidingUnderBed) {
+        setAgentSpeed(0);
+        co_return;
+    }
+    beforeHitTimer = 0;
+    // The full form in the open; the coffin and car forms come with the hiding-spot search.
+    if (playerHidingInCoffin || playerHidingInCoffinBackyard || playerHidingInCar) {
+        setAgentSpeed(0);
+        co_return;
+    }
+    playerNearHexma = HexmaGonnaSmack = false;
+    setAgentSpeed(0);
+    if (dontHitPlayer) {
+        crossFade("idle");
+        co_return;
+    }
+    lookAt(false);
+    PlayerSeam::standUp(playerHukaKnapp.get());
+    if (playerHukaKnappParent) playerHukaKnappParent->setActive(false);
+    crossFade("Hit");
+    PlayerSeam::requestCatch(player.get());
+    peer::writeBool(huntFader(), "fadeUpDownHexmaHunt", "hexmaSmackPlayer", true);
+    peer::writeBool(huntFader(), "fadeUpDownHexmaHunt", "playerCaught", true);
+    if (Spider && Spider->activeInHierarchy()) Spider->sendMessage("hexmaCaughtPlayer");
+    co_await wait(0.6f);
+    if (playerSounds) playerSounds->sendMessage("playerGetHit");
+    co_await wait(0.3f);
+    if (gameController) gameController->sendMessage("playerHit");
+    setAgentSpeed(0);
+}
+
+void EnemyAIHexma::disableHeadFollow() {
+    lookAt(false);
+    PlayerEscaped = PlayerDead = true;
+}
+
+void EnemyAIHexma::disableOnlyHeadFollow() { lookAt(false); }
+
+}  // namespace hexma

@@ -1,0 +1,145 @@
+#include "enemy/HexmaSenses.h"
+
+#include "enemy/EnemyAIHexma.h"
+#include "enemy/EnemyEye.h"
+#include "enemy/PeerFields.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+
+namespace hexma {
+
+namespace {
+EnemyAIHexma* brainOf(const ObjRef& o) { return o ? o->getComponent<EnemyAIHexma>() : nullptr; }
+void show(const ObjRef& o, bool on) {
+    if (o) o->setActive(on);
+}
+}  // namespace
+
+void hexmaSeePlayerTrigger::playerClose(engine::Collider& other) {
+    if (!other.object().compareTag("Player")) return;
+    if (auto* b = brainOf(hexma); b && b->playerNearHexma) b->seePlayer = true;
+}
+
+void HexmaHear::fields(engine::Fields& f) {
+    f("Hexma", Hexma);
+    f("spawnObject", spawnObject);
+    f("PlayerLjud", PlayerLjud);
+    f("soundCooldown", soundCooldown);
+    f("soundTimer", soundTimer);
+}
+
+void HexmaHear::methods(engine::Methods& m) { m("TryPlaySound", &HexmaHear::TryPlaySound); }
+
+void HexmaHear::onFrame() {
+    if (soundTimer > 0) soundTimer -= engine::Time::deltaTime();
+}
+
+void HexmaHear::onTriggerEnter(engine::Collider& other) {
+    if (!other.object().compareTag("Player")) return;
+    if (auto* b = brainOf(Hexma)) {
+        b->hexmaHearObject = true;
+        b->startTimerSearch = b->HexmaSearching = false;
+    }
+    auto& eng = object().engine();
+    if (auto* current = eng.find("TempNavObjects(Clone)")) current->setName("TempNavObjects(Clone)Old");
+    else if (auto* old = eng.find("TempNavObjects(Clone)Old")) eng.destroy(old);
+    if (spawnObject) eng.spawn(*spawnObject.get(), object().position(), object().rotation());
+    TryPlaySound();
+}
+
+void HexmaHear::TryPlaySound() {
+    if (soundTimer > 0) return;
+    if (auto* src = object().getComponent<engine::AudioSource>(); src && PlayerLjud) src->playOneShot(PlayerLjud.get());
+    soundTimer = soundCooldown;
+}
+
+void HexmaCloseSensor::onTriggerEnter(engine::Collider& other) {
+    if (!other.object().compareTag("Player")) return;
+    if (hexma)
+        if (auto* c = hexma->getComponent<engine::Collider>()) c->setEnabled(true);
+    if (hexmaEye)
+        if (auto* eye = hexmaEye->getComponent<EnemyEye>()) eye->setEnabled(true);
+    if (auto* b = brainOf(hexma)) b->hitByPepper = false;
+    object().setActive(false);
+}
+
+void cameraSeeTrigger::fields(engine::Fields& f) {
+    f("noiceObject1", noiceObject1);
+    f("noiceObject2", noiceObject2);
+    f("noiceObject3", noiceObject3);
+    f("noiceObject4", noiceObject4);
+    f("camSee", camSee);
+    f("camActivated", camActivated);
+    f("doorClosed", doorClosed);
+    f("Hexma", Hexma);
+    f("player", player);
+    f("doorTrigger", doorTrigger);
+    f("planka1", planka1);
+    f("planka2", planka2);
+    f("planka3", planka3);
+    f("cameraAlarm", cameraAlarm);
+    f("galler", galler);
+    f("gallerColliders", gallerColliders);
+    f("prisonDoor", prisonDoor);
+}
+
+void cameraSeeTrigger::onTriggerEnter(engine::Collider& other) {
+    startSequence(spring(other.object().compareTag("Player"), other.object().compareTag("hexma")));
+}
+
+engine::Sequence cameraSeeTrigger::spring(bool byPlayer, bool byHexma) {
+    if (byPlayer && !camSee) {
+        EnemyAIHexma* b = brainOf(Hexma);
+        if (b) b->playerInPrison = b->playerHiding = true;
+        peer::writeBool(player.get(), "PickUp", "playerInPrison", true);
+        show(gallerColliders, true);
+        if (!camActivated) {
+            camActivated = true;
+            peer::writeBool(cameraAlarm.get(), "camLampBlink", "startBlink", true);
+        }
+        if (!doorClosed) {
+            doorClosed = true;
+            if (prisonDoor)
+                if (auto* p = prisonDoor->getComponent<engine::ClipPlayer>()) p->play("prisondoorClose");
+            peer::writeBool(prisonDoor.get(), "prisonDoorOpenClose", "doorLocked", true);
+        }
+        auto& eng = object().engine();
+        if (eng.find("PlankaVind")) show(planka1, false);
+        if (eng.find("PlankaVind2")) show(planka2, false);
+        if (eng.find("PlankaVind3")) show(planka3, false);
+        show(doorTrigger, true);
+        camSee = true;
+        show(noiceObject1, true);
+        co_await wait(15.0f);
+        show(noiceObject2, true);
+        co_await wait(15.0f);
+        show(noiceObject3, true);
+        co_await wait(15.0f);
+        show(noiceObject4, true);
+        peer::writeBool(cameraAlarm.get(), "camLampBlink", "soundOff", true);
+    }
+    if (byHexma)
+        if (EnemyAIHexma* b = brainOf(Hexma)) b->playerInPrison = false;
+}
+
+void hexmaClosePrisondoor::onTriggerEnter(engine::Collider& other) {
+    if (other.object().compareTag("hexma")) show(noiceObjects, false);
+}
+
+void SeeDooropener::onFrame() {
+    if (!yellowRay1) return;
+    engine::RaycastHit hit;
+    if (!engine::Physics::raycast(yellowRay1->position(), yellowRay1->forward(), hit, 4.0f) || !hit.object) {
+        show(hitDoorButton, false);
+    } else if (hit.object->compareTag("dooropener")) {
+        show(hitDoorButton, true);
+    } else if (hit.object->compareTag("Untagged")) {
+        show(hitDoorButton, false);
+    }
+}
+
+}  // namespace hexma

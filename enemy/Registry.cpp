@@ -1,0 +1,25 @@
+#include "enemy/Registry.h"
+
+#include "enemy/EnemyAIHexma.h"
+#include "enemy/EnemyEye.h"
+#include "enemy/HexmaFootstep.h"
+#include "enemy/HexmaSenses.h"
+#include "engine/core/Registry.h"
+
+namespace hexma {
+
+void registerEnemyBehaviours() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::add<EnemyAIHexma>();
+    ComponentRegistry::add<EnemyEye>();
+    ComponentRegistry::add<HexmaFootstep>();
+    ComponentRegistry::add<HexmaSounds>();
+    ComponentRegistry::add<hexmaSeePlayerTrigger>();
+    ComponentRegistry::add<HexmaHear>();
+    ComponentRegistry::add<HexmaCloseSensor>();
+    ComponentRegistry::add<cameraSeeTrigger>();
+    ComponentRegistry::add<hexmaClosePrisondoor>();
+    ComponentRegistry::add<SeeDooropener>();
+}
+
+}  // namespace hexma

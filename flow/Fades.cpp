@@ -1,0 +1,26 @@
+#include "flow/Fades.h"
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Time.h"
+
+namespace hexma {
+
+engine::Sequence titleFade(engine::Ref<engine::Image> image, float startLevel, float endLevel, const float& speed) {
+    float t = 0.0f;
+    for (;;) {
+        if (auto* img = image.get()) {
+            engine::Color c = img->getColor();
+            c.a = startLevel + (endLevel - startLevel) * engine::clamp01(t);
+            img->setColor(c);
+        }
+        co_await engine::Behaviour::nextFrame();
+        t += engine::Time::deltaTime() * speed;
+        if (t >= 1.0f) break;
+    }
+}
+
+void fadeBlackScreen(engine::Image* screen, float target, float seconds) {
+    if (screen) screen->crossFadeAlpha(target, seconds);
+}
+
+}  // namespace hexma

@@ -1,0 +1,525 @@
+#include "flow/StartNewDay.h"
+
+#include "engine/anim/ClipPlayer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Trace.h"
+#include "engine/store/Store.h"
+#include "flow/Achievements.h"
+#include "flow/BehaviourSeams.h"
+#include "flow/Fades.h"
+#include "flow/SettingsKeys.h"
+#include "flow/playerDead.h"
+
+namespace hexma {
+
+using engine::Store;
+
+namespace {
+bool on(std::string_view key) { return Store::read(key) == 1; }
+}  // namespace
+
+void StartNewDay::fields(engine::Fields& f) {
+    f("fadeTextSpeed", fadeTextSpeed);
+    f("RandomHexmaPos", RandomHexmaPos);
+    f("RandomPlaceObjects", RandomPlaceObjects);
+    f("RandomNRTavelbitar", RandomNRTavelbitar);
+    f("tavelbit1", tavelbit1);
+    f("tavelbit2", tavelbit2);
+    f("tavelbit3", tavelbit3);
+    f("tavelbit4", tavelbit4);
+    f("allaTavelbitarOnPlace", allaTavelbitarOnPlace);
+    f("velmoraAppeard", velmoraAppeard);
+    f("playerNotMadeIt", playerNotMadeIt);
+    f("day1", day1);
+    f("day2", day2);
+    f("day3", day3);
+    f("day4", day4);
+    f("day5", day5);
+    f("day5LastDay", day5LastDay);
+    f("day6", day6);
+    f("day1Text", day1Text);
+    f("day2Text", day2Text);
+    f("day3Text", day3Text);
+    f("day4Text", day4Text);
+    f("day5Text", day5Text);
+    f("day5LastDayText", day5LastDayText);
+    f("day6Text", day6Text);
+    f("blackScreenTexture", blackScreenTexture);
+    f("bloodscreenDay4", bloodscreenDay4);
+    f("bloodOnBed", bloodOnBed);
+    f("animationHolder", animationHolder);
+    f("playerInBed", playerInBed);
+    f("Player", Player);
+    f("playerCam", playerCam);
+    f("clipPlaneHolder", clipPlaneHolder);
+    f("kliverUrBedLjud", kliverUrBedLjud);
+    f("mittPrick", mittPrick);
+    f("joystick", joystick);
+    f("crouchButtonParent", crouchButtonParent);
+    f("crouchButton", crouchButton);
+    f("optionButton", optionButton);
+    f("allBedButtons", allBedButtons);
+    f("Hexma", Hexma);
+    f("HexmaEyeColor", HexmaEyeColor);
+    f("HexmaStartPos1", HexmaStartPos1);
+    f("HexmaStartPos2", HexmaStartPos2);
+    f("HexmaStartPos3", HexmaStartPos3);
+    f("HexmaStartPos4", HexmaStartPos4);
+    f("HexmaMessage", HexmaMessage);
+    f("SpiderMom", SpiderMom);
+    f("SpiderMomEyes", SpiderMomEyes);
+    f("SpiderMomStartPos", SpiderMomStartPos);
+    f("MomCrawl", MomCrawl);
+    f("soundHolder", soundHolder);
+    f("soundHolder2", soundHolder2);
+    f("musicHolder", musicHolder);
+    f("musicHolderNightmare", musicHolderNightmare);
+    f("musicHolderHalloween", musicHolderHalloween);
+    f("musicHolderChristmas", musicHolderChristmas);
+    f("hexmaHuntMusicHolder", hexmaHuntMusicHolder);
+    f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare);
+    f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween);
+    f("hexmaHuntMusicHolderChristmas", hexmaHuntMusicHolderChristmas);
+    f("KnarrandeGolv", KnarrandeGolv);
+    f("KnarrandeGolvExtreme", KnarrandeGolvExtreme);
+    f("tavla", tavla);
+    f("tavelBitPlace1", tavelBitPlace1);
+    f("tavelBitPlace2", tavelBitPlace2);
+    f("tavelBitPlace3", tavelBitPlace3);
+    f("OP1", OP1);
+    f("OP1_2", OP1_2);
+    f("OP1_3", OP1_3);
+    f("OP1_4", OP1_4);
+    f("OP1_5", OP1_5);
+    f("OP1_6", OP1_6);
+    f("OP1_7", OP1_7);
+    f("OP2", OP2);
+    f("OP2_2", OP2_2);
+    f("OP2_3", OP2_3);
+    f("OP2_4", OP2_4);
+    f("OP2_5", OP2_5);
+    f("OP3", OP3);
+    f("OP3_2", OP3_2);
+    f("OP3_3", OP3_3);
+    f("OP3_4", OP3_4);
+    f("OP3_5", OP3_5);
+    f("OP3_6", OP3_6);
+    f("OP4", OP4);
+    f("OP4_2", OP4_2);
+    f("OP4_3", OP4_3);
+    f("OP4_4", OP4_4);
+    f("OP4_5", OP4_5);
+    f("OP4_6", OP4_6);
+    f("OP4_7", OP4_7);
+    f("OP5", OP5);
+    f("OP5_2", OP5_2);
+    f("OP5_3", OP5_3);
+    f("OP5_4", OP5_4);
+    f("OP5_5", OP5_5);
+    f("OP5_6", OP5_6);
+    f("OP5_7", OP5_7);
+    f("playerGetExtraDay", playerGetExtraDay);
+    f("Teddy", Teddy);
+    f("TeddyPos", TeddyPos);
+    f("bloodHanging", bloodHanging);
+    f("rats", rats);
+    f("Halloween", Halloween);
+    f("Skeleton", Skeleton);
+    f("Christmas", Christmas);
+    f("littleSanta", littleSanta);
+    f("littleSantaPos", littleSantaPos);
+    f("gallercollider", gallercollider);
+    f("gameController", gameController);
+    f("savedValue", savedValue);
+}
+
+void StartNewDay::methods(engine::Methods& m) {
+    m("newDay", &StartNewDay::startNewDay);
+    m("newDayAfterADS", &StartNewDay::startNewDayAfterADS);
+}
+
+void StartNewDay::onCreate() {
+    tickWriter_ = engine::Trace::addTickWriter([this](engine::TraceLine& l) {
+        l.field("day", daysCounter).field("control", playerHasControl());
+    });
+}
+
+void StartNewDay::onDestroy() {
+    if (tickWriter_ >= 0) engine::Trace::removeTickWriter(tickWriter_);
+    tickWriter_ = -1;
+}
+
+void StartNewDay::onFirstFrame() { startSequence(houseStart()); }
+
+void StartNewDay::onFrame() {
+    if (allaTavelbitarOnPlace || !allPiecesInPlace()) return;
+    allaTavelbitarOnPlace = true;
+    showExtraDayText();
+    if (!achievement_ThePuzzleOK) {
+        achievement_ThePuzzleOK = true;
+        reportAchievement("achievement_the_puzzle");
+    }
+}
+
+bool StartNewDay::practice() { return Store::read(keys::DiffData) == 4; }
+
+void StartNewDay::enterDay(int day) {
+    daysCounter = day;
+    engine::Trace::line("day_started").field("day", day).end();
+}
+
+bool StartNewDay::playerHasControl() const {
+    auto* stick = joystick.get();
+    auto* player = Player.get();
+    if (!stick || !stick->activeInHierarchy() || !player || !player->activeInHierarchy()) return false;
+    return !readBoolField(player, "FPSControllerNEW", "playerCaught").value_or(false);
+}
+
+// ---------- the house start ----------
+
+engine::Sequence StartNewDay::houseStart() {
+    daysCounter = 0;
+    setActive(MomCrawl.get(), false);
+    setupDifficulty(Store::read(keys::DiffData));
+    int sens = Store::read(keys::SensSlideData);
+    writeSensitivity(sens == 0 ? 150 : sens);
+    activateLayout();
+    if (daysCounter == 0) enterDay(1);
+    setupFog();
+
+    co_await wait(5.0f);
+    playStartTextSound();
+    co_await run(FadeText1(0, 1, 2));
+    co_await wait(2.0f);
+    fadeTextSpeed = 1;
+    fadeUpBackground();
+    co_await run(FadeText1(1, 0, 2));
+
+    setActive(day1Text.get(), false);
+    if (auto* holder = animationHolder.get())
+        if (auto* clips = holder->getComponent<engine::ClipPlayer>()) clips->crossFade("PlayerInBed");
+    setActive(kliverUrBedLjud.get(), true);
+    setupThemeAndMusic();
+    fadeBlackScreen(blackScreenTexture.get(), 0, 6);
+    placeHexma();
+    placeSpiderMom();
+
+    co_await wait(11.0f);
+    handOverControl(true);
+}
+
+void StartNewDay::setupDifficulty(int diff) {
+    if (diff < 0 || diff > 4) return;  // an unknown difficulty changes nothing
+    setActive(KnarrandeGolv.get(), diff == 0 || diff == 2 || diff == 4);
+    if (diff == 3) setActive(KnarrandeGolvExtreme.get(), true);
+    setActive(tavla.get(), diff != 2 && diff != 3);
+    if (diff == 4) setActive(HexmaMessage.get(), true);
+    if (diff == 2 || diff == 3) return;
+    RandomNRTavelbitar = static_cast<float>(engine::Random::range(1, 3));
+    const Obj* places[] = {&tavelBitPlace1, &tavelBitPlace2, &tavelBitPlace3};
+    setActive(places[static_cast<int>(RandomNRTavelbitar) - 1]->get(), true);
+}
+
+void StartNewDay::activateLayout() {
+    const std::array<std::vector<const Obj*>, 5> layouts = {{
+        {&OP1, &OP1_2, &OP1_3, &OP1_4, &OP1_5, &OP1_6, &OP1_7},
+        {&OP2, &OP2_2, &OP2_3, &OP2_4, &OP2_5},
+        {&OP3, &OP3_2, &OP3_3, &OP3_4, &OP3_5, &OP3_6},
+        {&OP4, &OP4_2, &OP4_3, &OP4_4, &OP4_5, &OP4_6, &OP4_7},
+        {&OP5, &OP5_2, &OP5_3, &OP5_4, &OP5_5, &OP5_6, &OP5_7},
+    }};
+    const int stored = Store::read(keys::randomNR);
+    int layout = 0;
+    if (stored >= 0 && stored <= 4) {
+        layout = stored + 1;
+        Store::write(keys::randomNR, layout % 5);
+    } else {
+        RandomPlaceObjects = static_cast<float>(engine::Random::range(1, 5));
+        layout = static_cast<int>(RandomPlaceObjects);
+        Store::write(keys::randomNR, 0);
+    }
+    engine::Trace::line("layout").field("n", layout).end();
+    for (const Obj* o : layouts[static_cast<size_t>(layout - 1)]) setActive(o->get(), true);
+}
+
+void StartNewDay::setupFog() {
+    const bool fog = on(keys::fogOnExtreme) || on(keys::fogOnOff);
+    writeField(findComponentInScene("RenderSettings"), "fog", fog);
+    if (fog) writeField(clipPlaneHolder.get(), "Camera", "clearToColor", true);
+    engine::Trace::line("fog").field("on", fog).end();
+}
+
+void StartNewDay::setupThemeAndMusic() {
+    const bool nightmare = on(keys::NightMareOnOff);
+    const bool halloween = on(keys::HalloweenOnOff);
+    const bool christmas = on(keys::ChristmasOnOff);
+    setActive(bloodHanging.get(), nightmare);
+    setActive(rats.get(), nightmare);
+
+    engine::SceneObject* music = nightmare   ? musicHolderNightmare.get()
+                                 : halloween ? musicHolderHalloween.get()
+                                 : christmas ? musicHolderChristmas.get()
+                                             : musicHolder.get();
+    if (music) {
+        music->setActive(true);
+        if (auto* src = music->getComponent<engine::AudioSource>()) src->setMute(Store::read(keys::musikOnOff) != 0);
+    }
+
+    if (halloween) {
+        for (const Obj* o : {&bloodHanging, &rats, &Halloween, &Skeleton}) setActive(o->get(), true);
+        setActive(Christmas.get(), false);
+        setActive(littleSanta.get(), false);
+    } else if (christmas) {
+        setActive(Christmas.get(), true);
+        if (auto* santa = littleSanta.get()) {
+            santa->setActive(false);
+            if (auto* pos = littleSantaPos.get()) santa->setPosition(pos->position());
+        }
+        for (const Obj* o : {&bloodHanging, &rats, &Halloween, &Skeleton}) setActive(o->get(), false);
+    } else {
+        if (!nightmare) {
+            setActive(bloodHanging.get(), false);
+            setActive(rats.get(), false);
+        }
+        for (const Obj* o : {&Halloween, &Skeleton, &Christmas, &littleSanta}) setActive(o->get(), false);
+    }
+}
+
+void StartNewDay::placeHexma() {
+    RandomHexmaPos = static_cast<float>(engine::Random::range(1, 4));
+    auto* hexma = Hexma.get();
+    if (!hexma) return;
+    hexma->setActive(false);
+    if (!practice()) {
+        const Obj* starts[] = {&HexmaStartPos1, &HexmaStartPos2, &HexmaStartPos3, &HexmaStartPos4};
+        if (auto* start = starts[static_cast<int>(RandomHexmaPos) - 1]->get()) hexma->setPosition(start->position());
+    }
+    hexma->setActive(true);
+    const engine::Vec3 p = hexma->position();
+    engine::Trace::line("hexma_placed")
+        .field("n", static_cast<int>(RandomHexmaPos))
+        .object("pos").field("x", p.x).field("y", p.y).field("z", p.z).close()
+        .end();
+}
+
+void StartNewDay::placeSpiderMom() {
+    if (auto* mom = SpiderMom.get()) {
+        if (auto* start = SpiderMomStartPos.get()) mom->setPositionAndRotation(start->position(), start->rotation());
+        mom->setActive(false);
+        enableComponent(mom, "MomSpiderHead");
+        enableComponent(mom, "NavAgent");
+    }
+    setActive(SpiderMomEyes.get(), true);
+}
+
+void StartNewDay::handOverControl(bool firstDay) {
+    setActive(playerInBed.get(), false);
+    setActive(Player.get(), true);
+    enableCameraFollow();
+    if (firstDay) writeField(clipPlaneHolder.get(), "Camera", "farClipPlane", on(keys::fogOnOff) ? 18.0f : 45.0f);
+    for (const Obj* o : {&joystick, &crouchButtonParent, &crouchButton, &optionButton}) setActive(o->get(), true);
+    if (!firstDay) setActive(allBedButtons.get(), true);
+    if (!practice()) enableHexmaBrain();
+    if (firstDay) {
+        setActive(mittPrick.get(), true);
+        setActive(kliverUrBedLjud.get(), false);
+    }
+    engine::Trace::line("control_granted").field("day", daysCounter).end();
+}
+
+// ---------- later days ----------
+
+engine::Sequence StartNewDay::newDay() {
+    enterDay(daysCounter + 1);
+    const bool adDay = daysCounter >= 3 && daysCounter <= 5;
+    auto adFlags = [](engine::Component* ads) {
+        writeField(ads, "playerWinOrLose", false);
+        writeField(ads, "isStartingFromMenu", false);
+        writeField(ads, "playerStillInGame", true);
+    };
+    if (adDay) adFlags(engine::Engine::current().findObjectOfType("FetchAds"));
+    co_await wait(1.0f);
+    auto* ads = adDay ? dynamic_cast<engine::Behaviour*>(engine::Engine::current().findObjectOfType("FetchAds")) : nullptr;
+    if (ads) adFlags(ads);
+    // The ad controller resumes the morning itself; without one (or without ShowAd) go straight on.
+    if (!ads || !ads->invoke("ShowAd")) startSequence(newDayAfterADS());
+    stopChaseFade();
+}
+
+engine::Sequence StartNewDay::dayTitle(engine::Sequence (StartNewDay::*fade)(float, float, float), Obj title,
+                                       bool bloodAfter) {
+    fadeTextSpeed = 3;
+    co_await wait(1.0f);
+    playStartTextSound();
+    co_await run((this->*fade)(0, 1, 2));
+    co_await wait(2.0f);
+    fadeTextSpeed = 1;
+    fadeUpBackground();
+    co_await run((this->*fade)(1, 0, 2));
+    setActive(title.get(), false);
+    if (bloodAfter) {
+        setActive(bloodscreenDay4.get(), true);
+        setActive(bloodOnBed.get(), true);
+    }
+}
+
+engine::Sequence StartNewDay::newDayAfterADS() {
+    const bool painting = allPiecesInPlace();
+    switch (daysCounter) {
+        case 2:
+            writeLimpDays(true, false);
+            co_await run(dayTitle(&StartNewDay::FadeText2, day2Text, false));
+            break;
+        case 3:
+            writeLimpDays(false, true);
+            co_await run(dayTitle(&StartNewDay::FadeText3, day3Text, false));
+            break;
+        case 4: co_await run(dayTitle(&StartNewDay::FadeText4, day4Text, true)); break;
+        case 5:
+            if (painting) co_await run(dayTitle(&StartNewDay::FadeText5, day5Text, false));
+            else co_await run(dayTitle(&StartNewDay::FadeText5LD, day5LastDayText, false));
+            break;
+        case 6:
+            if (painting) co_await run(dayTitle(&StartNewDay::FadeText6, day6Text, false));
+            else playerNotMadeIt = true;
+            break;
+        case 7: playerNotMadeIt = true; break;
+        default: break;
+    }
+    if (playerNotMadeIt) {
+        co_await run(gameOver());
+        co_return;
+    }
+
+    co_await wait(2.0f);
+    co_await run(resetTeddy());
+    const char* clip = (daysCounter == 2 || daysCounter == 4) ? "PlayerInBed2"
+                       : daysCounter == 3                     ? "PlayerInBed3"
+                                                              : "PlayerInBed";
+    if (auto* holder = animationHolder.get())
+        if (auto* clips = holder->getComponent<engine::ClipPlayer>()) {
+            clips->crossFade(clip);
+            clips->setSpeed(clip, 1.0f);
+        }
+    setActive(kliverUrBedLjud.get(), true);
+    setActive(gallercollider.get(), false);
+    fadeBlackScreen(blackScreenTexture.get(), 0, 6);
+    placeHexma();
+    co_await wait(11.0f);
+    handOverControl(false);
+    resetEnemyForDay();
+}
+
+engine::Sequence StartNewDay::resetTeddy() {
+    if (velmoraAppeard) co_return;
+    auto* dropped = engine::find("Teddy(Clone)");
+    auto* pos = TeddyPos.get();
+    if (!dropped || !Teddy || !pos) co_return;
+    engine::destroy(dropped);
+    engine::Engine::current().spawn(*Teddy.get(), pos->position(), pos->rotation());
+    co_await wait(0.5f);
+    if (auto* fresh = engine::find("Teddy(Clone)")) fresh->setName("Teddy");
+}
+
+engine::Sequence StartNewDay::gameOver() {
+    setActive(Hexma.get(), false);
+    setActive(soundHolder2.get(), false);
+    setActive(playerInBed.get(), false);
+    auto* holder = gameController.get();
+    auto* films = holder ? holder->getComponent<playerDead>() : nullptr;
+    if (!films) co_return;
+    if (practice()) {
+        startSequence(films->gameOverNoHexma());
+        co_return;
+    }
+    switch (Store::read(keys::DiffGOsceneData)) {
+        case 1:
+            Store::write(keys::DiffGOsceneData, 2);
+            startSequence(films->startEndScene3());
+            break;
+        case 2:
+            Store::write(keys::DiffGOsceneData, 3);
+            startSequence(films->startEndScene2());
+            break;
+        case 3:
+            Store::write(keys::DiffGOsceneData, 0);
+            startSequence(films->startEndScene());
+            break;
+        default:
+            Store::write(keys::DiffGOsceneData, 1);
+            films->startEndScene4();
+            break;
+    }
+}
+
+void StartNewDay::resetEnemyForDay() {
+    auto* hexma = Hexma.get();
+    writeField(hexma, "EnemyAIHexma", "timerBed", 0.0f);
+    writeField(hexma, "EnemyAIHexma", "playerNearHexma", false);
+    writeField(hexma, "EnemyAIHexma", "playerHaveTeddy", false);
+    writeField(HexmaEyeColor.get(), "MeshRenderer", "color", engine::Color{0.588f, 0.588f, 0.588f, 1.0f});
+    setActive(mittPrick.get(), true);
+    setActive(kliverUrBedLjud.get(), false);
+    writeField(hexma, "EnemyAIHexma", "playerHiding", false);
+    writeField(hexma, "EnemyAIHexma", "hexmaInBastu", false);
+    writeField(hexma, "EnemyAIHexma", "bastuTimer", 15.0f);
+    writeField(hexma, "EnemyAIHexma", "bastuDoorTimer", 20.0f);
+    writeField(hexma, "EnemyAIHexma", "bastuTimeOff", false);
+}
+
+// ---------- title fades: one body, seven images ----------
+
+engine::Sequence StartNewDay::FadeText1(float s, float e, float) { return titleFade(day1, s, e, fadeTextSpeed); }
+engine::Sequence StartNewDay::FadeText2(float s, float e, float) { return titleFade(day2, s, e, fadeTextSpeed); }
+engine::Sequence StartNewDay::FadeText3(float s, float e, float) { return titleFade(day3, s, e, fadeTextSpeed); }
+engine::Sequence StartNewDay::FadeText4(float s, float e, float) { return titleFade(day4, s, e, fadeTextSpeed); }
+engine::Sequence StartNewDay::FadeText5(float s, float e, float) { return titleFade(day5, s, e, fadeTextSpeed); }
+engine::Sequence StartNewDay::FadeText5LD(float s, float e, float) {
+    return titleFade(day5LastDay, s, e, fadeTextSpeed);
+}
+engine::Sequence StartNewDay::FadeText6(float s, float e, float) { return titleFade(day6, s, e, fadeTextSpeed); }
+
+// ---------- seams ----------
+
+void StartNewDay::writeLimpDays(bool d2, bool d3) {
+    for (auto [obj, type] : {std::pair{Player.get(), "FPSControllerNEW"}, std::pair{playerCam.get(), "Footsteps"}}) {
+        writeField(obj, type, "day2", d2);
+        writeField(obj, type, "day3", d3);
+    }
+}
+
+void StartNewDay::writeSensitivity(int value) {
+    writeField(savedValue.get(), "saveSensitivityData", "sliderValue", value);
+}
+
+void StartNewDay::enableHexmaBrain() {
+    enableComponent(Hexma.get(), "NavAgent");
+    enableComponent(Hexma.get(), "EnemyAIHexma");
+}
+
+void StartNewDay::playStartTextSound() {
+    callMethod(soundHolder.get(), "SoundEffectsPlayerInBed", "startTextSound");
+}
+
+void StartNewDay::fadeUpBackground() { writeField(soundHolder2.get(), "backgroundSound", "fadeUp", true); }
+
+void StartNewDay::stopChaseFade() {
+    engine::SceneObject* chase = on(keys::NightMareOnOff)   ? hexmaHuntMusicHolderNightmare.get()
+                                 : on(keys::HalloweenOnOff) ? hexmaHuntMusicHolderHalloween.get()
+                                 : on(keys::ChristmasOnOff) ? hexmaHuntMusicHolderChristmas.get()
+                                                            : hexmaHuntMusicHolder.get();
+    writeField(chase, "fadeUpDownHexmaHunt", "startFade", false);
+}
+
+void StartNewDay::enableCameraFollow() {
+    enableComponent(clipPlaneHolder.get(), "CameraFollowExample");
+    enableComponent(clipPlaneHolder.get(), "ClipPlayer");
+}
+
+void StartNewDay::showExtraDayText() {
+    writeField(playerGetExtraDay.get(), "HexmaGoneText", "textOnOff", true);
+}
+
+}  // namespace hexma

@@ -1,0 +1,59 @@
+#include "player/CameraFollowExample.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+
+namespace hexma {
+
+void CameraFollowExample::fields(Fields& f) {
+    f("lookPadHolder", lookPadHolder);
+    f("PitchSpeed", PitchSpeed);
+    f("YawSpeed", YawSpeed);
+    f("player", player);
+    f("playerHead", playerHead);
+    f("playerActive", playerActive);
+    f("senseHolder", senseHolder);
+}
+
+void CameraFollowExample::onFirstFrame() {
+    if (!lookPadHolder) lookPadHolder = object().engine().find(kLookPadName);
+    if (lookPadHolder) RotateJoystick = lookPadHolder->getComponent<TouchPad>();
+    if (senseHolder) SensData = senseHolder->getComponent<saveSensitivityData>();
+    if (!SensData) SensData = object().engine().findObjectOfType<saveSensitivityData>();
+    if (SensData) {
+        PitchSpeed = SensData->sliderValue * 0.5f;
+        YawSpeed = SensData->sliderValue;
+    }
+    _transformCache = &object();
+    _parentTransformCache = object().parent();
+}
+
+void CameraFollowExample::onFrame() {
+    // Pitch follows last frame's turning speed; both come from the live sensitivity.
+    PitchSpeed = (playerActive && playerActive->activeInHierarchy()) ? YawSpeed * 0.5f : 0.0f;
+    if (SensData) YawSpeed = SensData->sliderValue;
+    TouchPad* pad = RotateJoystick.get();
+    if (!pad) return;
+    float h = pad->axis("Horizontal"), v = pad->axis("Vertical");
+    if (h == 0 && v == 0) {
+        // Desktop: mouse motion or the right stick, already a unit direction per frame.
+        if (auto* in = object().engine().findService<InputState>()) {
+            h = in->axis("LookHorizontal");
+            v = in->axis("LookVertical");
+        }
+    }
+    float dt = Time::deltaTime();
+    rotationx += v * PitchSpeed * 5.0f * dt;
+    if (player) player->rotate(Vec3::up(), h * YawSpeed * 5.0f * dt, Space::World);
+    rotationx = clampf(rotationx, -kMaxPitch, kMaxPitch);
+    if (playerHead) {
+        float y = playerHead->localEulerAngles().y;
+        playerHead->setLocalEulerAngles({-rotationx, 0, y});
+    }
+}
+
+}  // namespace hexma

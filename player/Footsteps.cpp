@@ -1,0 +1,91 @@
+#include "player/Footsteps.h"
+
+#include <span>
+
+#include "engine/anim/ClipPlayer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/store/Store.h"
+#include "flow/SettingsKeys.h"
+
+using namespace engine;
+
+namespace hexma {
+
+void Footsteps::fields(Fields& f) {
+    f("footstepConcrete", footstepConcrete);
+    f("footstepConcreteSticky", footstepConcreteSticky);
+    f("footstepGrus", footstepGrus);
+    f("footstepWater", footstepWater);
+    f("footstepSnow", footstepSnow);
+    f("isWalking", isWalking);
+    f("walkFloor", walkFloor);
+    f("walkGrus", walkGrus);
+    f("walkWater", walkWater);
+    f("walkSnow", walkSnow);
+    f("headBob", headBob);
+    f("day2", day2);
+    f("day3", day3);
+    f("playerCrouching", playerCrouching);
+    f("soundPosition", soundPosition);
+    f("volume", volume);
+    f("pitch", pitch);
+}
+
+void Footsteps::methods(Methods& m) {
+    m("walk", &Footsteps::walk);
+    m("stopwalk", &Footsteps::stopwalk);
+    m("step", &Footsteps::step);
+}
+
+void Footsteps::setSurface(Surface s) {
+    walkFloor = s == Surface::Floor;
+    walkGrus = s == Surface::Grus;
+    walkWater = s == Surface::Water;
+    walkSnow = s == Surface::Snow;
+}
+
+std::string_view Footsteps::bobClip() const {
+    bool limp = Store::read(keys::limpingOnOff) == 1;
+    if (limp && day2) return "HeadBobAnimation2";
+    if (limp && day3) return "HeadBobAnimation3";
+    return "HeadBobAnimation";
+}
+
+void Footsteps::walk() {
+    ClipPlayer* anim = headBob ? headBob->getComponent<ClipPlayer>() : nullptr;
+    if (!anim || anim->isPlaying("playerHurt")) return;
+    if (isWalking) anim->play(bobClip());
+    else anim->stop(bobClip());
+}
+
+void Footsteps::stopwalk() {
+    if (auto* src = object().getComponent<AudioSource>()) src->stop();
+    if (ClipPlayer* anim = headBob ? headBob->getComponent<ClipPlayer>() : nullptr) anim->stop(bobClip());
+}
+
+void Footsteps::step() {
+    const std::vector<Ref<AudioClip>>* set = nullptr;
+    float vol = volume;
+    if (walkFloor) {
+        if (Store::read(keys::NightMareOnOff) == 1) {
+            set = &footstepConcreteSticky;
+        } else {
+            set = &footstepConcrete;
+            vol = volume / 5.0f;
+        }
+    } else if (walkGrus) {
+        set = &footstepGrus;
+    } else if (walkWater) {
+        set = &footstepWater;
+    } else if (walkSnow) {
+        set = &footstepSnow;
+    }
+    if (!set || set->empty()) return;
+    const Ref<AudioClip>* pick = Random::pick(std::span<const Ref<AudioClip>>(*set));
+    Vec3 at = soundPosition ? soundPosition->position() : object().position();
+    if (pick && *pick) playClipAtPoint(pick->get(), at, vol);
+}
+
+}  // namespace hexma

@@ -1,0 +1,30 @@
+#include "player/Registry.h"
+
+#include "engine/core/Registry.h"
+#include "player/CameraFollowExample.h"
+#include "player/FPSControllerNEW.h"
+#include "player/Footsteps.h"
+#include "player/NewJoystickScript.h"
+#include "player/Sensitivity.h"
+#include "player/playerCrawl.h"
+#include "player/playerFallingSound.h"
+#include "player/playerHeadLookAt.h"
+
+namespace hexma {
+
+void registerPlayerBehaviours() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::add<FPSControllerNEW>();
+    ComponentRegistry::add<NewJoystickScript>();
+    ComponentRegistry::add<CameraFollowExample>();
+    ComponentRegistry::add<saveSensitivityData>();
+    ComponentRegistry::add<SensitivitySlider>();
+    ComponentRegistry::add<SaveSensitivityData>();
+    ComponentRegistry::add<playerCrawl>();
+    ComponentRegistry::add<hideCrouchButton>();
+    ComponentRegistry::add<Footsteps>();
+    ComponentRegistry::add<playerFallingSound>();
+    ComponentRegistry::add<playerHeadLookAt>();
+}
+
+}  // namespace hexma
