@@ -3,71 +3,10 @@
 #include <functional>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FieldAccess.h"
 
 namespace hexma {
 namespace {
-
-// Visits a component's fields and assigns the one named `target`.
-class FieldWriter final : public engine::Fields {
-public:
-    FieldWriter(std::string_view target, FieldValue v) : target_(target), v_(v) {}
-    bool written = false;
-    void value(std::string_view n, bool& x) override { assign(n, x); }
-    void value(std::string_view n, int& x) override { assign(n, x); }
-    void value(std::string_view n, float& x) override { assign(n, x); }
-    void value(std::string_view n, engine::Color& x) override { assign(n, x); }
-    void value(std::string_view, std::string&) override {}
-    void value(std::string_view, engine::Vec3&) override {}
-    void value(std::string_view, engine::Vec2&) override {}
-    void value(std::string_view, engine::LayerMask&) override {}
-    void value(std::string_view, std::vector<int>&) override {}
-    void value(std::string_view, std::vector<float>&) override {}
-    void value(std::string_view, std::vector<std::string>&) override {}
-    void value(std::string_view, std::vector<engine::Vec3>&) override {}
-    void value(std::string_view, std::vector<engine::MethodCall>&) override {}
-    void reference(std::string_view, engine::RefBinder&) override {}
-    void referenceList(std::string_view, engine::RefListBinder&) override {}
-
-private:
-    std::string_view target_;
-    FieldValue v_;
-    template <class T>
-    void assign(std::string_view n, T& x) {
-        if (written || n != target_) return;
-        if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, engine::Color>) {
-            if (auto* p = std::get_if<T>(&v_)) { x = *p; written = true; }
-        } else {
-            if (auto* i = std::get_if<int>(&v_)) { x = static_cast<T>(*i); written = true; }
-            else if (auto* f = std::get_if<float>(&v_)) { x = static_cast<T>(*f); written = true; }
-        }
-    }
-};
-
-class BoolReader final : public engine::Fields {
-public:
-    explicit BoolReader(std::string_view target) : target_(target) {}
-    std::optional<bool> result;
-    void value(std::string_view n, bool& x) override {
-        if (!result && n == target_) result = x;
-    }
-    void value(std::string_view, int&) override {}
-    void value(std::string_view, float&) override {}
-    void value(std::string_view, engine::Color&) override {}
-    void value(std::string_view, std::string&) override {}
-    void value(std::string_view, engine::Vec3&) override {}
-    void value(std::string_view, engine::Vec2&) override {}
-    void value(std::string_view, engine::LayerMask&) override {}
-    void value(std::string_view, std::vector<int>&) override {}
-    void value(std::string_view, std::vector<float>&) override {}
-    void value(std::string_view, std::vector<std::string>&) override {}
-    void value(std::string_view, std::vector<engine::Vec3>&) override {}
-    void value(std::string_view, std::vector<engine::MethodCall>&) override {}
-    void reference(std::string_view, engine::RefBinder&) override {}
-    void referenceList(std::string_view, engine::RefListBinder&) override {}
-
-private:
-    std::string_view target_;
-};
 
 engine::Component* findBelow(engine::SceneObject& o, std::string_view type) {
     if (auto* c = o.getComponent(type)) return c;
@@ -83,10 +22,11 @@ engine::Component* componentNamed(engine::SceneObject* obj, std::string_view typ
 }
 
 bool writeField(engine::Component* c, std::string_view field, FieldValue v) {
-    if (!c) return false;
-    FieldWriter w(field, v);
-    c->fields(w);
-    return w.written;
+    // Numbers go into an int or a float field, whichever the component has.
+    if (auto* b = std::get_if<bool>(&v)) return engine::writeField(c, field, *b);
+    if (auto* col = std::get_if<engine::Color>(&v)) return engine::writeField(c, field, *col);
+    float f = std::holds_alternative<int>(v) ? static_cast<float>(std::get<int>(v)) : std::get<float>(v);
+    return engine::writeField(c, field, static_cast<int>(f)) || engine::writeField(c, field, f);
 }
 
 bool writeField(engine::SceneObject* obj, std::string_view type, std::string_view field, FieldValue v) {
@@ -94,11 +34,9 @@ bool writeField(engine::SceneObject* obj, std::string_view type, std::string_vie
 }
 
 std::optional<bool> readBoolField(engine::SceneObject* obj, std::string_view type, std::string_view field) {
-    auto* c = componentNamed(obj, type);
-    if (!c) return std::nullopt;
-    BoolReader r(field);
-    c->fields(r);
-    return r.result;
+    bool value = false;
+    if (!engine::readField(componentNamed(obj, type), field, value)) return std::nullopt;
+    return value;
 }
 
 bool enableComponent(engine::SceneObject* obj, std::string_view type, bool on) {
