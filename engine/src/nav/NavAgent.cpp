@@ -87,10 +87,12 @@ bool NavAgent::pathPending() const {
     const dtCrowdAgent* ag = w ? w->agentOf(*this) : nullptr;
     if (!hasDestination_) return false;
     if (!ag) return needRequest_;
-    // A new destination for an agent that already follows a path is planned in the next
-    // update without dropping the old path, so it does not count as pending.
+    // A destination moved a little only slides the end of the current path, so that is not
+    // pending; a new, farther one is, until the next update plans it — otherwise the old
+    // path's remaining distance would make the arrival test pass at once.
     const bool hadPath = ag->targetState == DT_CROWDAGENT_TARGET_VALID;
-    return (needRequest_ && !hadPath) || waiting(*ag);
+    const bool replan = !hadPath || distance(nav::toVec(ag->targetPos), requested_) >= kSlideDistance;
+    return (needRequest_ && replan) || waiting(*ag);
 }
 
 bool NavAgent::hasPath() const {

@@ -58,6 +58,17 @@ TEST_F(NavTest, AgentWalksUpToTheOtherStoreyAndStandsStillAtItsStoppingDistance)
     }
 }
 
+TEST_F(NavTest, ANewFarDestinationIsPendingSoTheArrivalTestCannotPassOnTheOldPath) {
+    NavAgent& a = NavHouse::agent(eng, "Walker", NavHouse::kSouth);
+    ASSERT_TRUE(a.setDestination(NavHouse::kUpper));
+    ASSERT_GT(runUntilArrived(a, 20.0), 0.0);
+    ASSERT_TRUE(arrived(a));
+    ASSERT_TRUE(a.setDestination(NavHouse::kSouth));  // the next waypoint, as the brain does on arrival
+    EXPECT_TRUE(a.pathPending());
+    EXPECT_FALSE(arrived(a));
+    EXPECT_GT(runUntilArrived(a, 20.0), 5.0) << "it walks all the way back";
+}
+
 TEST_F(NavTest, SpeedZeroStopAndClearPathHoldTheAgentWithExactlyZeroVelocity) {
     NavAgent& a = NavHouse::agent(eng, "Walker", {-4, 0, -3});
     auto* drv = make("Brain").addComponent<Driver>();
