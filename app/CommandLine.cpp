@@ -18,7 +18,15 @@ const char* usageText() {
            "  --settings PATH      settings file (default $XDG_DATA_HOME/hexma/settings.json)\n"
            "  --set KEY=VALUE      write an integer setting before start (repeatable)\n"
            "  --trace PATH         write the run trace (JSON lines) to PATH\n"
-           "  --check-scenes       check every shipped scene and template, print problems\n";
+           "  --check-scenes       check every shipped scene and template, print problems\n"
+           "  --input PATH         play the input script at PATH (see docs/input-script.md)\n"
+           "  --screenshot PATH[@T] write a PNG of the frame at game time T, or at the end of the\n"
+           "                       run (repeatable; headless runs render it offscreen)\n"
+           "  --view NAME          draw from the scene object NAME instead of the active camera\n"
+           "  --size WxH           window (or offscreen image) size in pixels (default 1280x720)\n"
+           "  --fullscreen         start in fullscreen (F11 toggles)\n"
+           "  --fps N              frame-rate target: 30, 60 or -1 for unlimited (default 60)\n"
+           "  --no-vsync           do not wait for the display's refresh\n";
 }
 
 namespace {
@@ -73,6 +81,40 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
                 n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
                 return fail("--set needs KEY=VALUE with a 32-bit integer value, got: " + std::string(v));
             o.sets.emplace_back(std::string(v.substr(0, eq)), static_cast<int32_t>(n));
+        } else if (a == "--input") {
+            if (!value(v) || v.empty()) return fail("--input needs a file path");
+            o.inputPath = v;
+        } else if (a == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs PATH or PATH@SECONDS");
+            Options::Screenshot shot{std::string(v), -1};
+            if (size_t at = v.rfind('@'); at != std::string_view::npos) {
+                if (!parseDouble(v.substr(at + 1), shot.at) || shot.at < 0 || at == 0)
+                    return fail("--screenshot needs PATH@SECONDS with a non-negative time, got: " + std::string(v));
+                shot.path = v.substr(0, at);
+            }
+            if (!shot.path.ends_with(".png")) return fail("--screenshot: the file must end in .png: " + shot.path);
+            o.screenshots.push_back(std::move(shot));
+        } else if (a == "--view") {
+            if (!value(v) || v.empty()) return fail("--view needs an object name");
+            o.view = v;
+        } else if (a == "--size") {
+            int64_t w = 0, h = 0;
+            size_t x = std::string_view::npos;
+            if (value(v)) x = v.find('x');
+            if (x == std::string_view::npos || !parseInt64(v.substr(0, x), w) || !parseInt64(v.substr(x + 1), h) ||
+                w < 16 || h < 16 || w > 8192 || h > 8192)
+                return fail("--size needs WIDTHxHEIGHT, each 16 to 8192 pixels");
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--fps") {
+            int64_t f = 0;
+            if (!value(v) || !parseInt64(v, f) || (f != 30 && f != 60 && f != -1))
+                return fail("--fps needs 30, 60 or -1 (unlimited)");
+            o.fps = static_cast<int>(f);
+        } else if (a == "--no-vsync") {
+            o.vsync = false;
         } else {
             return fail("unknown option: " + std::string(a));
         }

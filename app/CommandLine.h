@@ -18,6 +18,17 @@ struct Options {
     std::string settingsPath;  // empty: the default place
     std::string tracePath;
     std::vector<std::pair<std::string, int32_t>> sets;  // --set KEY=VALUE, in order
+    struct Screenshot {
+        std::string path;
+        double at = -1;  // game seconds; < 0: at the end of the run
+    };
+    std::vector<Screenshot> screenshots;  // --screenshot PATH[@T], in order
+    std::string view;                     // --view NAME: draw from this object
+    std::string inputPath;                // --input PATH: scripted input
+    int width = 1280, height = 720;       // --size WxH
+    bool fullscreen = false;
+    int fps = 60;                         // --fps 30|60|-1
+    bool vsync = true;                    // --no-vsync
 };
 
 struct ParseResult {

@@ -1,8 +1,12 @@
 #include "app/EngineModules.h"
 
 #include "engine/io/SceneFile.h"
+#ifdef HEXMA_WITH_CONTENT
+#include "engine/content/FloorPlan.h"
+#endif
 #ifdef HEXMA_WITH_ANIM
 #include "engine/anim/Anim.h"
+#include "engine/anim/ClipPlayer.h"
 #endif
 #ifdef HEXMA_WITH_AUDIO
 #include "engine/audio/AudioSystem.h"
@@ -16,10 +20,16 @@
 #ifdef HEXMA_WITH_NAV
 #include "engine/nav/Navigation.h"
 #endif
+#ifdef HEXMA_WITH_RENDER
+#include "engine/render/RenderSystem.h"
+#endif
 
 namespace hexma {
 
 void registerEngineComponents() {
+#ifdef HEXMA_WITH_CONTENT
+    engine::content::registerFloorPlanGenerator();
+#endif
 #ifdef HEXMA_WITH_ANIM
     engine::registerAnimComponents();
 #endif
@@ -35,6 +45,9 @@ void registerEngineComponents() {
 #ifdef HEXMA_WITH_NAV
     engine::registerNavComponents();
 #endif
+#ifdef HEXMA_WITH_RENDER
+    engine::registerRenderComponents();
+#endif
 }
 
 void installEngineLoaders(engine::Engine& e) {
@@ -47,6 +60,47 @@ void installEngineLoaders(engine::Engine& e) {
 #endif
 #ifdef HEXMA_WITH_UI
     engine::installUiAssets(e);
+#endif
+}
+
+void checkSceneContent(engine::Engine& e, const engine::io::SceneRequirements& req, const std::string& label,
+                       engine::io::LoadReport& report) {
+#ifdef HEXMA_WITH_ANIM
+    auto at = [&](const std::string& path) -> engine::SceneObject* {
+        engine::SceneObject* cur = nullptr;
+        size_t start = 0;
+        while (start <= path.size()) {
+            size_t slash = path.find('/', start);
+            std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            if (!cur) {
+                for (auto* r : e.roots())
+                    if (r->name() == part && !r->destroyed()) { cur = r; break; }
+            } else cur = cur->findChild(part);
+            if (!cur || slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        return cur;
+    };
+    for (auto& [path, names] : req.clips) {
+        engine::SceneObject* o = at(path);
+        auto* player = o ? o->getComponent<engine::ClipPlayer>() : nullptr;
+        if (!player) {
+            report.add(label, path, "clips", "no ClipPlayer here to play the clips the code names");
+            continue;
+        }
+        for (auto& n : names)
+            if (!player->has(n)) report.add(label, path, "clips", "the ClipPlayer does not know the clip '" + n + "'");
+    }
+    std::function<void(engine::SceneObject&, const std::string&)> walk = [&](engine::SceneObject& o, const std::string& p) {
+        for (auto* player : o.getComponents<engine::ClipPlayer>())
+            if (!player->defaultClip.empty() && !player->has(player->defaultClip))
+                report.add(label, p, "ClipPlayer.defaultClip", "'" + player->defaultClip + "' is not one of its clips");
+        for (auto* c : o.children()) walk(*c, p + "/" + c->name());
+    };
+    for (auto* r : e.roots())
+        if (!r->destroyed()) walk(*r, r->name());
+#else
+    (void)e, (void)req, (void)label, (void)report;
 #endif
 }
 

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+
+#include "engine/io/SceneFile.h"
 // The engine modules this build has: their component types and their asset loaders.
 namespace engine {
 class Engine;
@@ -10,5 +13,10 @@ namespace hexma {
 void registerEngineComponents();
 // Installs every asset loader (scenes, templates, clips, sounds, sprites) on an engine.
 void installEngineLoaders(engine::Engine& e);
+
+// The content lint beyond the scene loader: every clip the requirements name for an object is
+// known to its ClipPlayer, and every ClipPlayer's default clip is one of its clips.
+void checkSceneContent(engine::Engine& e, const engine::io::SceneRequirements& req, const std::string& label,
+                       engine::io::LoadReport& report);
 
 }  // namespace hexma

@@ -2,12 +2,14 @@
 
 #include "enemy/Registry.h"
 #include "flow/Registry.h"
+#include "menus/Registry.h"
 #include "player/Registry.h"
 
 namespace hexma {
 
 // Each game folder adds one line here as its behaviours land.
 void registerGameBehaviours() {
+    registerMenusBehaviours();
     registerFlowBehaviours();
     registerEnemyBehaviours();
     registerPlayerBehaviours();

@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/EngineModules.h"
 #include "app/GameRegistry.h"
+#include "app/Windowed.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -19,7 +20,7 @@ volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 
 int checkScenes(const std::string& assets) {
-    engine::io::LoadReport r = engine::io::checkAll(assets, hexma::installEngineLoaders);
+    engine::io::LoadReport r = engine::io::checkAll(assets, hexma::installEngineLoaders, hexma::checkSceneContent);
     std::fputs(r.format().c_str(), stdout);
     std::printf("%zu problem(s) in the shipped scenes and templates\n", r.problems.size());
     return r.ok() ? 0 : 1;
@@ -35,6 +36,8 @@ int runHeadless(const hexma::Options& opt, const std::string& assets) {
     if (!opt.tracePath.empty() && !engine::Trace::open(opt.tracePath)) return 1;
     for (auto& [key, value] : opt.sets) eng.store().write(key, value);
     hexma::installEngineLoaders(eng);
+    hexma::RunExtras extras(eng, opt, nullptr);
+    if (!extras.ok()) return extras.exitCode();
     if (!eng.loadSceneNow(opt.scene)) {
         engine::Trace::close();
         return 1;
@@ -44,12 +47,14 @@ int runHeadless(const hexma::Options& opt, const std::string& assets) {
     const double dt = 1.0 / 60.0;
     while (!eng.quitRequested() && !g_stop) {
         if (opt.seconds > 0 && eng.time() + 1e-9 >= opt.seconds) break;
+        extras.beforeFrame();
         eng.frame(dt);
     }
+    bool shotsOk = extras.finish();
     // Unflushed settings are kept when the game stops, however it stops.
     eng.store().flushIfDirty();
     engine::Trace::close();
-    return 0;
+    return shotsOk ? 0 : 1;
 }
 
 }  // namespace
@@ -69,9 +74,6 @@ int main(int argc, char** argv) {
     hexma::registerGameBehaviours();
     std::string assets = engine::io::findAssetsDir(argv[0]);
     if (opt.checkScenes) return checkScenes(assets);
-    if (!opt.headless) {
-        engine::Log::error("windowed play is not in this build yet; run with --headless");
-        return 1;
-    }
+    if (!opt.headless) return hexma::runWindowed(opt, assets);
     return runHeadless(opt, assets);
 }

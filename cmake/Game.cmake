@@ -11,7 +11,7 @@ target_link_libraries(hexma_game PUBLIC hexma_core)
 hexma_warnings(hexma_game)
 
 # The engine modules present in this build, linked into the game and announced to app/EngineModules.cpp.
-foreach(module physics nav anim render input audio ui services)
+foreach(module physics nav anim render input audio ui services content)
   if(TARGET hexma_${module})
     string(TOUPPER ${module} _upper)
     target_link_libraries(hexma_game PUBLIC hexma_${module})

@@ -5,7 +5,7 @@
 
 namespace hexma {
 
-engine::Sequence titleFade(engine::Ref<engine::Image> image, float startLevel, float endLevel, const float& speed) {
+engine::Sequence titleFade(engine::Ref<engine::Graphic> image, float startLevel, float endLevel, const float& speed) {
     float t = 0.0f;
     for (;;) {
         if (auto* img = image.get()) {
@@ -19,7 +19,7 @@ engine::Sequence titleFade(engine::Ref<engine::Image> image, float startLevel, f
     }
 }
 
-void fadeBlackScreen(engine::Image* screen, float target, float seconds) {
+void fadeBlackScreen(engine::Graphic* screen, float target, float seconds) {
     if (screen) screen->crossFadeAlpha(target, seconds);
 }
 

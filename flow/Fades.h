@@ -10,10 +10,10 @@ namespace hexma {
 // Moves the image's alpha from startLevel to endLevel, one step per frame, at `speed` per second
 // (a fade lasts 1 / speed s, read every frame). The last write happens at t < 1: the end level
 // itself is never written. Without an image it only takes its time.
-engine::Sequence titleFade(engine::Ref<engine::Image> image, float startLevel, float endLevel, const float& speed);
+engine::Sequence titleFade(engine::Ref<engine::Graphic> image, float startLevel, float endLevel, const float& speed);
 
 // The full-screen black image cross-fades its alpha to `target` over `seconds` of game time.
-void fadeBlackScreen(engine::Image* screen, float target, float seconds);
+void fadeBlackScreen(engine::Graphic* screen, float target, float seconds);
 
 // Switches an object on or off; a missing object is left alone.
 inline void setActive(engine::SceneObject* obj, bool on) {

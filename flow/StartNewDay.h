@@ -15,7 +15,7 @@ class StartNewDay : public engine::Behaviour {
     HEXMA_TYPE(StartNewDay)
 public:
     using Obj = engine::Ref<engine::SceneObject>;
-    using Img = engine::Ref<engine::Image>;
+    using Img = engine::Ref<engine::Graphic>;  // a title may be an image or a text
 
     // The current day, 1-7 while a house scene runs; restarts at 1 with every house scene.
     static inline int daysCounter = 0;

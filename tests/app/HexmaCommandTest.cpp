@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
+#include "engine/io/SceneFile.h"
 #include "tests/support/Fixture.h"
 
 namespace fs = std::filesystem;
@@ -105,8 +106,8 @@ TEST_F(HexmaCommandTest, HeadlessRunWritesOneTickPerGameSecondAndTheSettingsItWa
             EXPECT_EQ(l["scene"], "Scene");
             EXPECT_NEAR(l["t"].get<double>(), ticks, 1e-9);
         }
-        if (l["event"] == "scene_loaded") loaded = l["scene"] == "Scene";
-        if (l["event"] == "settings_write") wrote = l["key"] == "DiffData" && l["value"] == 2;
+        if (l["event"] == "scene_loaded") loaded = loaded || l["scene"] == "Scene";
+        if (l["event"] == "settings_write") wrote = wrote || (l["key"] == "DiffData" && l["value"] == 2);
     }
     EXPECT_EQ(ticks, 30);
     EXPECT_TRUE(loaded);
@@ -114,10 +115,11 @@ TEST_F(HexmaCommandTest, HeadlessRunWritesOneTickPerGameSecondAndTheSettingsItWa
     EXPECT_EQ(nlohmann::json::parse(slurp(settings))["DiffData"], 2);
 }
 
-TEST_F(HexmaCommandTest, SameSeedGivesTheSameTrace) {
-    auto a = run("--headless --scene Scene --seconds 3 --seed 5 --settings '" + (dir / "s").string() +
+TEST_F(HexmaCommandTest, SameSeedAndSettingsGiveTheSameTrace) {
+    // Each run starts from the same (empty) settings: a game writes its rotations back.
+    auto a = run("--headless --scene Scene --seconds 3 --seed 5 --settings '" + (dir / "sa").string() +
                  "' --trace '" + (dir / "a").string() + "'");
-    auto b = run("--headless --scene Scene --seconds 3 --seed 5 --settings '" + (dir / "s").string() +
+    auto b = run("--headless --scene Scene --seconds 3 --seed 5 --settings '" + (dir / "sb").string() +
                  "' --trace '" + (dir / "b").string() + "'");
     ASSERT_EQ(a.code, 0);
     ASSERT_EQ(b.code, 0);
@@ -131,6 +133,9 @@ TEST_F(HexmaCommandTest, UnknownSceneFailsWithAnError) {
 }
 
 TEST_F(HexmaCommandTest, CheckScenesPassesOnTheShippedScenes) {
+    std::string assets = engine::io::findAssetsDir(nullptr);
+    for (const char* scene : {"Splash", "Menu", "Scene", "EndScene"})
+        EXPECT_TRUE(fs::exists(assets + "/scenes/" + scene + ".json")) << scene;
     auto r = run("--check-scenes");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("0 problem(s)"), std::string::npos) << r.out;

@@ -17,6 +17,7 @@ struct TraceState {
     std::vector<std::string> captured;
     std::vector<std::pair<int, Trace::TickWriter>> tickWriters;
     int nextWriterId = 1;
+    std::vector<std::pair<int, Trace::Listener>> listeners;
     double tickTime = -1;  // set while writing a tick, whose "t" is the whole second
 };
 TraceState& state() {
@@ -152,6 +153,7 @@ bool Trace::enabled() { return state().file || state().memory; }
 
 TraceLine Trace::line(std::string_view event) {
     auto& s = state();
+    for (size_t i = 0; i < s.listeners.size(); ++i) s.listeners[i].second(event);
     if (!enabled()) return TraceLine(nullptr);
     s.buf.clear();
     Engine* e = Engine::currentOrNull();
@@ -185,6 +187,18 @@ void Trace::writeTick(std::string_view scene) {
     l.field("scene", scene);
     for (auto& [id, w] : s.tickWriters) w(l);
     l.end();
+}
+
+int Trace::addListener(Listener fn) {
+    auto& s = state();
+    s.listeners.emplace_back(s.nextWriterId, std::move(fn));
+    return s.nextWriterId++;
+}
+
+void Trace::removeListener(int id) {
+    auto& v = state().listeners;
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (it->first == id) { v.erase(it); return; }
 }
 
 void Trace::captureToMemory() {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -462,6 +463,55 @@ struct FileObject {
     std::string file;
 };
 
+std::map<std::string, SceneGenerator, std::less<>>& generators() {
+    static std::map<std::string, SceneGenerator, std::less<>> all;
+    return all;
+}
+
+void collectObjects(Context& ctx, const json& doc, const std::string& label, const std::string& includeDir,
+                    std::vector<FileObject>& objects, std::vector<json>& keep, int depth);
+
+// {"generate": KIND, "file": PATH, "name": NAME}: the generator's objects take the entry's place.
+void expandGenerator(Context& ctx, const json& entry, const std::string& label, const std::string& includeDir,
+                     std::vector<FileObject>& objects, std::vector<json>& keep, int depth) {
+    for (auto& [k, v] : entry.items())
+        if (k != "generate" && k != "file" && k != "name")
+            ctx.report.add(label, "", k, "unknown generator key (a generator entry has generate, file, name)");
+    auto str = [&](const char* k) {
+        auto it = entry.find(k);
+        return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    std::string kind = str("generate"), rel = str("file");
+    auto gen = generators().find(kind);
+    if (gen == generators().end()) {
+        ctx.report.add(label, "", "generate", "no scene generator '" + kind + "'");
+        return;
+    }
+    if (rel.empty() || rel.find("..") != std::string::npos || rel[0] == '/' || depth > 8) {
+        ctx.report.add(label, "", "file", "a generator file must lie inside the scenes folder: '" + rel + "'");
+        return;
+    }
+    std::string path = includeDir + "/" + rel;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ctx.report.add(path, "", "", "cannot open the file");
+        return;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    GeneratorOutput out = gen->second(GeneratorInput{rel, ss.str(), str("name")});
+    for (auto& p : out.problems) ctx.report.add(path, "", "", p);
+    keep.emplace_back();
+    try {
+        keep.back() = json::parse(out.sceneJson);
+    } catch (const json::parse_error& e) {
+        ctx.report.add(path, "", "", std::string("generator '") + kind + "' made malformed JSON: " + e.what());
+        keep.pop_back();
+        return;
+    }
+    collectObjects(ctx, keep.back(), path, includeDir, objects, keep, depth + 1);
+}
+
 void collectObjects(Context& ctx, const json& doc, const std::string& label, const std::string& includeDir,
                     std::vector<FileObject>& objects, std::vector<json>& keep, int depth) {
     if (!doc.is_object()) {
@@ -493,11 +543,18 @@ void collectObjects(Context& ctx, const json& doc, const std::string& label, con
     if (auto objs = doc.find("objects"); objs != doc.end()) {
         if (!objs->is_array()) ctx.report.add(label, "", "objects", "wrong type: expected a list");
         else
-            for (auto& o : *objs) objects.push_back({&o, label});
+            for (auto& o : *objs) {
+                if (o.is_object() && o.contains("generate")) expandGenerator(ctx, o, label, includeDir, objects, keep, depth);
+                else objects.push_back({&o, label});
+            }
     }
 }
 
 }  // namespace
+
+void registerSceneGenerator(const std::string& kind, SceneGenerator generator) {
+    generators()[kind] = std::move(generator);
+}
 
 namespace {
 LoadReport loadDoc(Engine& e, const json& doc, const std::string& label, const std::string& includeDir,
@@ -601,7 +658,74 @@ void installLoaders(Engine& e) {
 }
 
 LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engine&)>& setup) {
+    return checkAll(assetsDir, setup, {});
+}
+
+std::map<std::string, SceneRequirements> readRequirements(const std::string& path, LoadReport& report) {
+    std::map<std::string, SceneRequirements> out;
+    json doc;
+    if (!readJsonFile(path, doc, report)) return out;
+    if (!doc.is_object()) {
+        report.add(path, "", "", "expected an object keyed by scene name");
+        return out;
+    }
+    auto names = [&](const json& list, const std::string& scene, const char* key, std::vector<std::string>& into) {
+        if (!list.is_array()) return report.add(path, scene, key, "wrong type: expected a list of names");
+        for (auto& n : list)
+            if (n.is_string()) into.push_back(n.get<std::string>());
+            else report.add(path, scene, key, "wrong type: expected a name, got " + n.dump());
+    };
+    for (auto& [scene, body] : doc.items()) {
+        SceneRequirements& r = out[scene];
+        if (!body.is_object()) {
+            report.add(path, scene, "", "expected an object");
+            continue;
+        }
+        for (auto& [k, v] : body.items()) {
+            if (k == "unique") names(v, scene, "unique", r.unique);
+            else if (k == "present") names(v, scene, "present", r.present);
+            else if (k == "tags") names(v, scene, "tags", r.tags);
+            else if (k == "clips" && v.is_object())
+                for (auto& [obj, list] : v.items()) {
+                    r.clips.emplace_back(obj, std::vector<std::string>{});
+                    names(list, scene, "clips", r.clips.back().second);
+                }
+            else report.add(path, scene, k, "unknown key (unique, present, tags, clips)");
+        }
+    }
+    return out;
+}
+
+void checkRequirements(Engine& e, const SceneRequirements& req, const std::string& label, LoadReport& report) {
+    std::map<std::string, int, std::less<>> names;
+    std::set<std::string, std::less<>> tags;
+    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+        ++names[o.name()];
+        tags.insert(o.tag());
+        for (auto* c : o.children()) walk(*c);
+    };
+    for (auto* r : e.roots())
+        if (!r->destroyed()) walk(*r);
+    auto count = [&](const std::string& n) {
+        auto it = names.find(n);
+        return it == names.end() ? 0 : it->second;
+    };
+    for (auto& n : req.unique)
+        if (int c = count(n); c != 1)
+            report.add(label, n, "", c == 0 ? "a name the code looks up is missing"
+                                            : "a name the code looks up must be unique, found " + std::to_string(c));
+    for (auto& n : req.present)
+        if (count(n) == 0) report.add(label, n, "", "a name the code looks up is missing");
+    for (auto& t : req.tags)
+        if (!tags.count(t)) report.add(label, "", "tag", "no object carries the tag '" + t + "'");
+}
+
+LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engine&)>& setup, const SceneCheck& extra) {
     LoadReport all;
+    std::map<std::string, SceneRequirements> required;
+    std::string reqPath = (fs::path(assetsDir) / "required-names.json").string();
+    std::error_code reqEc;
+    if (fs::exists(reqPath, reqEc)) required = readRequirements(reqPath, all);
     auto listJson = [](const fs::path& dir) {
         std::vector<fs::path> files;
         std::error_code ec;
@@ -619,6 +743,13 @@ LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engin
         installLoaders(scratch);
         if (setup) setup(scratch);
         LoadReport r = loadSceneFile(scratch, f.string(), false);
+        if (!r.fatal) {
+            static const SceneRequirements none;
+            auto req = required.find(f.stem().string());
+            const SceneRequirements& sceneReq = req == required.end() ? none : req->second;
+            checkRequirements(scratch, sceneReq, f.string(), r);
+            if (extra) extra(scratch, sceneReq, f.string(), r);
+        }
         all.problems.insert(all.problems.end(), r.problems.begin(), r.problems.end());
         all.fatal = all.fatal || r.fatal;
     }

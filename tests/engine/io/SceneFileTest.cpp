@@ -153,12 +153,4 @@ TEST_F(SceneFileTest, TemplatesSpawnWithInternalReferences) {
     fs::remove_all(dir);
 }
 
-TEST(ShippedScenes, EveryShippedSceneAndTemplateLoadsWithoutProblems) {
-    std::string assets = io::findAssetsDir(nullptr);
-    io::LoadReport r = io::checkAll(assets);
-    EXPECT_TRUE(r.ok()) << r.format();
-    for (const char* scene : {"Splash", "Menu", "Scene", "EndScene"})
-        EXPECT_TRUE(std::filesystem::exists(assets + "/scenes/" + scene + ".json")) << scene;
-}
-
 }  // namespace

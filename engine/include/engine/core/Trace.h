@@ -47,6 +47,11 @@ struct Trace {
     static int addTickWriter(TickWriter w);
     static void removeTickWriter(int id);
     static void writeTick(std::string_view scene);
+    // Called with the event name of every line started, whether or not a trace is being written
+    // (scripted input acts on events). Returns an id for removeListener.
+    using Listener = std::function<void(std::string_view event)>;
+    static int addListener(Listener fn);
+    static void removeListener(int id);
     // Test hook: keep lines in memory instead of a file.
     static void captureToMemory();
     static const std::vector<std::string>& captured();

@@ -1,0 +1,505 @@
+#include "engine/content/FloorPlan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace engine::content {
+
+using json = nlohmann::json;
+
+namespace {
+
+constexpr float kEps = 0.01f;
+
+struct Rect {
+    float x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    float w() const { return x1 - x0; }
+    float d() const { return z1 - z0; }
+    bool empty() const { return w() <= kEps || d() <= kEps; }
+    bool overlaps(const Rect& o) const { return x0 < o.x1 - kEps && o.x0 < x1 - kEps && z0 < o.z1 - kEps && o.z0 < z1 - kEps; }
+};
+
+// a minus b: up to four rectangles that tile what is left.
+std::vector<Rect> subtract(const Rect& a, const Rect& b) {
+    if (!a.overlaps(b)) return {a};
+    std::vector<Rect> out;
+    float mz0 = std::max(a.z0, b.z0), mz1 = std::min(a.z1, b.z1);
+    Rect parts[4] = {{a.x0, a.z0, a.x1, mz0}, {a.x0, mz1, a.x1, a.z1},
+                     {a.x0, mz0, std::max(a.x0, b.x0), mz1}, {std::min(a.x1, b.x1), mz0, a.x1, mz1}};
+    for (auto& p : parts)
+        if (!p.empty()) out.push_back(p);
+    return out;
+}
+
+std::vector<Rect> subtractAll(const Rect& a, const std::vector<Rect>& cuts) {
+    std::vector<Rect> pieces{a};
+    for (auto& c : cuts) {
+        std::vector<Rect> next;
+        for (auto& p : pieces)
+            for (auto& q : subtract(p, c)) next.push_back(q);
+        pieces = std::move(next);
+    }
+    return pieces;
+}
+
+struct Level {
+    std::string name;
+    float y = 0, height = 6.9f;
+    std::string floorTag = "Untagged", floorName = "Floor", wallName = "Wall", ceilingName;
+    std::string floorSurface = "floor", wallSurface = "wall", ceilingSurface = "ceiling";
+    std::vector<Rect> floorCuts, ceilingCuts;
+    json group = json::object();  // the level's object
+};
+
+struct Edge {
+    float a, b, height;
+    std::string name, surface;
+};
+
+struct Opening {
+    float a, b;  // along the wall line
+    float sill, top;
+};
+
+struct Builder {
+    io::GeneratorOutput out;
+    json plan;
+    float slab = 0.3f, wall = 0.3f;
+    json surfaces = json::object();
+    std::vector<Level> levels;
+
+    void problem(const std::string& where, const std::string& what) { out.problems.push_back(where + ": " + what); }
+
+    Level* level(const json& j, const std::string& where) {
+        std::string n = j.value("level", std::string());
+        for (auto& l : levels)
+            if (l.name == n) return &l;
+        problem(where, "unknown level '" + n + "'");
+        return nullptr;
+    }
+
+    std::optional<Rect> rect(const json& j, const std::string& where) {
+        auto it = j.find("rect");
+        if (it == j.end() || !it->is_array() || it->size() != 4) {
+            problem(where, "rect must be [x0, z0, x1, z1]");
+            return std::nullopt;
+        }
+        for (auto& v : *it)
+            if (!v.is_number()) {
+                problem(where, "rect must be [x0, z0, x1, z1]");
+                return std::nullopt;
+            }
+        float a = (*it)[0].get<float>(), b = (*it)[1].get<float>(), c = (*it)[2].get<float>(), d = (*it)[3].get<float>();
+        Rect r{std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d)};
+        if (r.empty()) {
+            problem(where, "rect has no area");
+            return std::nullopt;
+        }
+        return r;
+    }
+
+    json color(const std::string& surface, const std::string& where) {
+        auto it = surfaces.find(surface);
+        if (it == surfaces.end()) {
+            problem(where, "unknown surface '" + surface + "'");
+            return "#ff00ff";
+        }
+        return *it;
+    }
+
+    // A unit box scaled to `size`, centred at `pos` (parent space).
+    json slabObject(const std::string& name, const std::string& tag, json pos, json size, const std::string& surface,
+                    bool navWalkable, bool nav, const std::string& where) {
+        json o = {{"name", name}, {"position", pos}, {"scale", size}};
+        if (tag != "Untagged" && !tag.empty()) o["tag"] = tag;
+        json comps = json::array();
+        comps.push_back({{"type", "BoxCollider"}});
+        if (!surface.empty()) comps.push_back({{"type", "MeshRenderer"}, {"mesh", "box"}, {"color", color(surface, where)}});
+        if (nav) comps.push_back({{"type", "NavGeometry"}, {"walkable", navWalkable}});
+        o["components"] = comps;
+        return o;
+    }
+
+    static void addChild(json& parent, json child) {
+        if (!parent.contains("children")) parent["children"] = json::array();
+        parent["children"].push_back(std::move(child));
+    }
+
+    bool readLevels() {
+        auto ls = plan.find("levels");
+        if (ls == plan.end() || !ls->is_array() || ls->empty()) {
+            problem("levels", "a plan needs a list of levels");
+            return false;
+        }
+        for (auto& l : *ls) {
+            Level lv;
+            lv.name = l.value("name", std::string());
+            if (lv.name.empty()) problem("levels", "a level without a name");
+            lv.y = l.value("y", 0.0f);
+            lv.height = l.value("height", 6.9f);
+            lv.floorTag = l.value("floorTag", lv.floorTag);
+            lv.floorName = l.value("floorName", lv.floorName);
+            lv.wallName = l.value("wallName", lv.wallName);
+            lv.ceilingName = l.value("ceilingName", lv.wallName);
+            lv.floorSurface = l.value("floorSurface", lv.floorSurface);
+            lv.wallSurface = l.value("wallSurface", lv.wallSurface);
+            lv.ceilingSurface = l.value("ceilingSurface", lv.ceilingSurface);
+            lv.group = {{"name", lv.name}, {"position", {0, lv.y, 0}}, {"children", json::array()}};
+            levels.push_back(std::move(lv));
+        }
+        return true;
+    }
+
+    // Stairs and holes cut the floors above and the ceilings below before the rooms are built.
+    void readCuts() {
+        for (auto& s : plan.value("stairs", json::array())) {
+            std::string where = "stairs " + s.value("name", std::string());
+            auto r = rect(s, where);
+            json to = {{"level", s.value("to", std::string())}}, from = {{"level", s.value("from", std::string())}};
+            Level* top = level(to, where);
+            Level* bottom = level(from, where);
+            if (!r || !top || !bottom) continue;
+            top->floorCuts.push_back(*r);
+            bottom->ceilingCuts.push_back(*r);
+        }
+        for (auto& h : plan.value("holes", json::array())) {
+            std::string where = "hole " + h.value("name", std::string());
+            auto r = rect(h, where);
+            Level* l = level(h, where);
+            if (!r || !l) continue;
+            l->floorCuts.push_back(*r);
+            for (auto& below : h.value("ceilingsBelow", json::array())) {
+                json ref = {{"level", below}};
+                if (Level* b = level(ref, where)) b->ceilingCuts.push_back(*r);
+            }
+        }
+    }
+
+    void buildRooms(std::map<std::string, std::map<std::pair<int, long>, std::vector<Edge>>>& lines) {
+        for (auto& room : plan.value("rooms", json::array())) {
+            std::string name = room.value("name", std::string());
+            std::string where = "room " + name;
+            if (name.empty()) problem("rooms", "a room without a name");
+            Level* l = level(room, where);
+            auto r = rect(room, where);
+            if (!l || !r) continue;
+            float h = room.value("height", l->height);
+            std::string floorName = room.value("floorName", l->floorName);
+            std::string floorTag = room.value("floorTag", l->floorTag);
+            std::string floorSurface = room.value("floorSurface", l->floorSurface);
+            std::string wallName = room.value("wallName", l->wallName);
+            std::string wallSurface = room.value("wallSurface", l->wallSurface);
+            std::string ceilingName = room.value("ceilingName", room.contains("wallName") ? wallName : l->ceilingName);
+            std::string ceilingSurface = room.value("ceilingSurface", l->ceilingSurface);
+            // The room's origin is its rectangle's min corner on the floor: placements are room-local.
+            json obj = {{"name", name}, {"position", {r->x0, 0, r->z0}}, {"children", json::array()}};
+            if (room.value("floor", true))
+                for (auto& p : subtractAll(*r, l->floorCuts))
+                    addChild(obj, slabObject(floorName, floorTag,
+                                             {(p.x0 + p.x1) / 2 - r->x0, -slab / 2, (p.z0 + p.z1) / 2 - r->z0},
+                                             {p.w(), slab, p.d()}, floorSurface, true, true, where));
+            if (room.value("ceiling", true))
+                for (auto& p : subtractAll(*r, l->ceilingCuts))
+                    addChild(obj, slabObject(ceilingName, "", {(p.x0 + p.x1) / 2 - r->x0, h + slab / 2, (p.z0 + p.z1) / 2 - r->z0},
+                                             {p.w(), slab, p.d()}, ceilingSurface, false, true, where));
+            if (auto objs = room.find("objects"); objs != room.end() && objs->is_array())
+                for (auto& o : *objs) addChild(obj, o);
+            std::vector<std::string> open = room.value("open", std::vector<std::string>{});
+            auto isOpen = [&](const char* side) { return std::find(open.begin(), open.end(), side) != open.end(); };
+            if (room.value("walls", true)) {
+                auto& ll = lines[l->name];
+                auto key = [](int axis, float c) { return std::make_pair(axis, std::lround(c * 100)); };
+                // axis 0: a line of constant x (the wall runs along z); axis 1: constant z.
+                if (!isOpen("-x")) ll[key(0, r->x0)].push_back({r->z0, r->z1, h, wallName, wallSurface});
+                if (!isOpen("+x")) ll[key(0, r->x1)].push_back({r->z0, r->z1, h, wallName, wallSurface});
+                if (!isOpen("-z")) ll[key(1, r->z0)].push_back({r->x0, r->x1, h, wallName, wallSurface});
+                if (!isOpen("+z")) ll[key(1, r->z1)].push_back({r->x0, r->x1, h, wallName, wallSurface});
+            }
+            l->group["children"].push_back(std::move(obj));
+        }
+    }
+
+    // Shared room edges become one wall; openings cut gaps with a lintel above (and a sill below).
+    void buildWalls(std::map<std::string, std::map<std::pair<int, long>, std::vector<Edge>>>& lines) {
+        std::map<std::string, std::map<std::pair<int, long>, std::vector<Opening>>> openings;
+        std::vector<bool> used;
+        auto ops = plan.value("openings", json::array());
+        used.assign(ops.size(), false);
+        for (size_t i = 0; i < ops.size(); ++i) {
+            auto& o = ops[i];
+            std::string where = "opening " + o.value("name", o.value("kind", std::string("?")));
+            Level* l = level(o, where);
+            auto at = o.value("at", std::vector<float>{});
+            if (!l) continue;
+            if (at.size() != 2) {
+                problem(where, "at must be [x, z] on a wall");
+                continue;
+            }
+            float w = o.value("width", 3.0f);
+            Opening op{0, 0, o.value("sill", 0.0f), o.value("height", 5.4f)};
+            auto& ll = lines[l->name];
+            for (int axis = 0; axis < 2 && !used[i]; ++axis) {
+                float c = axis == 0 ? at[0] : at[1], along = axis == 0 ? at[1] : at[0];
+                auto it = ll.find({axis, std::lround(c * 100)});
+                if (it == ll.end()) continue;
+                for (auto& e : it->second)
+                    if (along > e.a + kEps && along < e.b - kEps) {
+                        op.a = along - w / 2;
+                        op.b = along + w / 2;
+                        openings[l->name][it->first].push_back(op);
+                        used[i] = true;
+                        break;
+                    }
+            }
+            if (!used[i]) problem(where, "lies on no wall of its level");
+        }
+        for (auto& l : levels) {
+            json walls = {{"name", "Walls"}, {"children", json::array()}};
+            for (auto& [key, edges] : lines[l.name]) {
+                int axis = key.first;
+                float c = static_cast<float>(key.second) / 100.0f;
+                auto& lineOps = openings[l.name][key];
+                std::vector<float> cuts;
+                for (auto& e : edges) cuts.insert(cuts.end(), {e.a, e.b});
+                for (auto& o : lineOps) cuts.insert(cuts.end(), {o.a, o.b});
+                std::sort(cuts.begin(), cuts.end());
+                cuts.erase(std::unique(cuts.begin(), cuts.end(), [](float p, float q) { return std::fabs(p - q) < kEps; }), cuts.end());
+                // Elementary pieces: [lo, hi) bands of wall between consecutive cut points.
+                struct Piece { float a, b; std::vector<std::pair<float, float>> bands; const Edge* edge; };
+                std::vector<Piece> pieces;
+                for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+                    float a = cuts[i], b = cuts[i + 1], mid = (a + b) / 2;
+                    const Edge* best = nullptr;
+                    for (auto& e : edges)
+                        if (mid > e.a && mid < e.b && (!best || e.height > best->height)) best = &e;
+                    if (!best) { pieces.push_back({a, b, {}, nullptr}); continue; }
+                    const Opening* op = nullptr;
+                    for (auto& o : lineOps)
+                        if (mid > o.a && mid < o.b) op = &o;
+                    std::vector<std::pair<float, float>> bands;
+                    if (!op) bands.push_back({0.0f, best->height});
+                    else {
+                        if (op->sill > kEps) bands.push_back({0.0f, std::min(op->sill, best->height)});
+                        if (op->top < best->height - kEps) bands.push_back({op->top, best->height});
+                    }
+                    pieces.push_back({a, b, bands, best});
+                }
+                // Merge neighbours with the same bands and name; true ends reach over the corner.
+                for (size_t i = 0; i < pieces.size();) {
+                    size_t j = i + 1;
+                    while (j < pieces.size() && pieces[j].edge && pieces[i].edge && pieces[j].bands == pieces[i].bands &&
+                           pieces[j].edge->name == pieces[i].edge->name)
+                        ++j;
+                    const Piece& first = pieces[i];
+                    if (first.edge) {
+                        float a = first.a, b = pieces[j - 1].b;
+                        bool startsRun = i == 0 || !pieces[i - 1].edge;
+                        bool endsRun = j == pieces.size() || !pieces[j].edge;
+                        if (startsRun) a -= wall / 2;
+                        if (endsRun) b += wall / 2;
+                        for (auto& [lo, hi] : first.bands) {
+                            if (hi - lo <= kEps) continue;
+                            float mid = (a + b) / 2, len = b - a, y = (lo + hi) / 2, hgt = hi - lo;
+                            json pos = axis == 0 ? json{c, y, mid} : json{mid, y, c};
+                            json size = axis == 0 ? json{wall, hgt, len} : json{len, hgt, wall};
+                            walls["children"].push_back(
+                                slabObject(first.edge->name, "", pos, size, first.edge->surface, false, true, "walls of " + l.name));
+                        }
+                    }
+                    i = j;
+                }
+            }
+            if (!walls["children"].empty()) l.group["children"].push_back(std::move(walls));
+        }
+    }
+
+    // A ramp (collider and navigation input) under visible steps, from one level up to another.
+    void buildStairs() {
+        for (auto& s : plan.value("stairs", json::array())) {
+            std::string name = s.value("name", std::string("Stairs"));
+            std::string where = "stairs " + name;
+            auto r = rect(s, where);
+            json fromRef = {{"level", s.value("from", std::string())}}, toRef = {{"level", s.value("to", std::string())}};
+            Level* from = level(fromRef, where);
+            Level* to = level(toRef, where);
+            if (!r || !from || !to) continue;
+            std::string up = s.value("up", std::string("+z"));
+            float yaw;
+            bool alongZ = up == "+z" || up == "-z";
+            if (up == "+z") yaw = 0;
+            else if (up == "-z") yaw = 180;
+            else if (up == "+x") yaw = 90;
+            else if (up == "-x") yaw = -90;
+            else {
+                problem(where, "up must be +x, -x, +z or -z");
+                continue;
+            }
+            float run = alongZ ? r->d() : r->w(), width = alongZ ? r->w() : r->d();
+            float rise = to->y - from->y;
+            float length = std::sqrt(run * run + rise * rise);
+            float pitch = std::atan2(rise, run);
+            float deg = pitch * 180.0f / 3.14159265f;
+            float cx = (r->x0 + r->x1) / 2, cz = (r->z0 + r->z1) / 2;
+            // The ramp's top face runs from the bottom edge at `from` to the top edge at `to`.
+            float cy = from->y + rise / 2 - std::cos(pitch) * slab / 2;
+            std::string tag = s.value("tag", from->floorTag);
+            std::string surface = s.value("surface", std::string("stairs"));
+            json stairs = {{"name", name}, {"position", {cx, 0, cz}}, {"children", json::array()}};
+            json ramp = slabObject(s.value("rampName", from->floorName), tag, {0, cy, 0}, {width, slab, length}, "", true, true, where);
+            // Positive pitch about x turns +z down, so the ramp climbs towards +z with a negative one.
+            ramp["rotation"] = {-deg, yaw, 0};
+            stairs["children"].push_back(ramp);
+            int steps = std::max(2, static_cast<int>(std::lround(rise / s.value("stepRise", 0.5f))));
+            float stepRun = run / static_cast<float>(steps), stepRise = rise / static_cast<float>(steps);
+            json look = color(surface, where);
+            for (int i = 0; i < steps; ++i) {
+                float along = -run / 2 + stepRun * (static_cast<float>(i) + 0.5f);
+                float top = from->y + stepRise * static_cast<float>(i + 1);
+                float bottom = from->y + std::max(0.0f, stepRise * static_cast<float>(i) - 0.6f);
+                float dx = 0, dz = 0;
+                if (up == "+z") dz = along;
+                else if (up == "-z") dz = -along;
+                else if (up == "+x") dx = along;
+                else dx = -along;
+                json size = alongZ ? json{width, top - bottom, stepRun} : json{stepRun, top - bottom, width};
+                stairs["children"].push_back({{"name", "Step"},
+                                              {"position", {dx, (top + bottom) / 2, dz}},
+                                              {"scale", size},
+                                              {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "box"}, {"color", look}}})}});
+            }
+            stairsGroup["children"].push_back(std::move(stairs));
+        }
+    }
+
+    json stairsGroup = {{"name", "Stairs"}, {"children", json::array()}};
+    json grounds = {{"name", "Grounds"}, {"children", json::array()}};
+
+    void buildLowZones() {
+        for (auto& z : plan.value("lowzones", json::array())) {
+            std::string name = z.value("name", std::string("LowZone"));
+            std::string where = "lowzone " + name;
+            Level* l = level(z, where);
+            auto r = rect(z, where);
+            if (!l || !r) continue;
+            float clear = z.value("clear", 3.2f), top = z.value("top", l->height);
+            if (clear >= top) {
+                problem(where, "clear must lie below top");
+                continue;
+            }
+            json zone = {{"name", name}, {"position", {r->x0, 0, r->z0}}, {"children", json::array()}};
+            zone["children"].push_back(slabObject(z.value("ceilingName", l->wallName), "",
+                                                  {r->w() / 2, (clear + top) / 2, r->d() / 2}, {r->w(), top - clear, r->d()},
+                                                  z.value("surface", l->wallSurface), false, true, where));
+            if (z.contains("trigger"))
+                zone["children"].push_back({{"name", z["trigger"]},
+                                            {"layer", "Ignore Raycast"},
+                                            {"position", {r->w() / 2, clear / 2, r->d() / 2}},
+                                            {"scale", {r->w(), clear, r->d()}},
+                                            {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}}})}});
+            l->group["children"].push_back(std::move(zone));
+        }
+    }
+
+    void buildGrounds() {
+        for (auto& y : plan.value("yards", json::array())) {
+            std::string name = y.value("name", std::string("Yard"));
+            std::string where = "yard " + name;
+            auto r = rect(y, where);
+            if (!r) continue;
+            float top = y.value("y", 0.0f), thick = y.value("thickness", 0.5f);
+            std::vector<Rect> cuts;
+            for (auto& c : y.value("cuts", json::array())) {
+                json tmp = {{"rect", c}};
+                if (auto cr = rect(tmp, where)) cuts.push_back(*cr);
+            }
+            for (auto& p : subtractAll(*r, cuts)) {
+                json o = slabObject(name, y.value("tag", std::string("Untagged")), {(p.x0 + p.x1) / 2, top - thick / 2, (p.z0 + p.z1) / 2},
+                                    {p.w(), thick, p.d()}, y.value("surface", std::string("terrain")), true,
+                                    y.value("walkable", true), where);
+                if (!y.value("active", true)) o["active"] = false;
+                grounds["children"].push_back(std::move(o));
+            }
+        }
+        for (auto& f : plan.value("fences", json::array())) {
+            std::string name = f.value("name", std::string("Fence"));
+            std::string where = "fence " + name;
+            auto a = f.value("from", std::vector<float>{}), b = f.value("to", std::vector<float>{});
+            if (a.size() != 2 || b.size() != 2 || (std::fabs(a[0] - b[0]) > kEps && std::fabs(a[1] - b[1]) > kEps)) {
+                problem(where, "from and to must be [x, z] points on one axis-aligned line");
+                continue;
+            }
+            float h = f.value("height", 4.0f), base = f.value("y", 0.0f), t = f.value("thickness", wall);
+            bool alongX = std::fabs(a[1] - b[1]) <= kEps;
+            float len = alongX ? std::fabs(b[0] - a[0]) + t : std::fabs(b[1] - a[1]) + t;
+            json size = alongX ? json{len, h, t} : json{t, h, len};
+            grounds["children"].push_back(slabObject(name, f.value("tag", std::string("Untagged")),
+                                                     {(a[0] + b[0]) / 2, base + h / 2, (a[1] + b[1]) / 2}, size,
+                                                     f.value("surface", std::string("fence")), false, true, where));
+        }
+        if (auto c = plan.find("catchFloor"); c != plan.end()) {
+            // Far below everything: solid, out of the navigation mesh, drawn by nobody.
+            float margin = c->value("margin", 40.0f);
+            float x0 = 1e9f, z0 = 1e9f, x1 = -1e9f, z1 = -1e9f;
+            auto grow = [&](const Rect& r) {
+                x0 = std::min(x0, r.x0); z0 = std::min(z0, r.z0); x1 = std::max(x1, r.x1); z1 = std::max(z1, r.z1);
+            };
+            for (auto* list : {"rooms", "yards"})
+                for (auto& r : plan.value(list, json::array()))
+                    if (auto rr = rect(r, std::string(list))) grow(*rr);
+            if (x0 > x1) return;
+            json o = slabObject(c->value("name", std::string("CatchFloor")), c->value("tag", std::string("Untagged")),
+                                {(x0 + x1) / 2, c->value("y", -40.0f), (z0 + z1) / 2},
+                                {x1 - x0 + 2 * margin, 1.0f, z1 - z0 + 2 * margin}, "", false, false, "catchFloor");
+            grounds["children"].push_back(std::move(o));
+        }
+    }
+
+    void run(const io::GeneratorInput& in) {
+        try {
+            plan = json::parse(in.text);
+        } catch (const json::parse_error& e) {
+            problem("plan", std::string("malformed JSON: ") + e.what());
+            out.sceneJson = R"({"objects": []})";
+            return;
+        }
+        if (!plan.is_object()) {
+            problem("plan", "a floor plan must be a JSON object");
+            out.sceneJson = R"({"objects": []})";
+            return;
+        }
+        slab = plan.value("slab", slab);
+        wall = plan.value("wall", wall);
+        surfaces = plan.value("surfaces", json::object());
+        json root = {{"name", in.name.empty() ? std::string("Building") : in.name}, {"children", json::array()}};
+        if (readLevels()) {
+            readCuts();
+            std::map<std::string, std::map<std::pair<int, long>, std::vector<Edge>>> lines;
+            buildRooms(lines);
+            buildWalls(lines);
+            buildLowZones();
+            buildStairs();
+            buildGrounds();
+            for (auto& l : levels) root["children"].push_back(std::move(l.group));
+            if (!stairsGroup["children"].empty()) root["children"].push_back(stairsGroup);
+            if (!grounds["children"].empty()) root["children"].push_back(grounds);
+        }
+        if (auto extra = plan.find("objects"); extra != plan.end() && extra->is_array())
+            for (auto& o : *extra) root["children"].push_back(o);
+        out.sceneJson = json{{"objects", json::array({root})}}.dump();
+    }
+};
+
+}  // namespace
+
+io::GeneratorOutput generateFloorPlan(const io::GeneratorInput& input) {
+    Builder b;
+    b.run(input);
+    return std::move(b.out);
+}
+
+void registerFloorPlanGenerator() { io::registerSceneGenerator("floorplan", generateFloorPlan); }
+
+}  // namespace engine::content

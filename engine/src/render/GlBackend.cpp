@@ -1,0 +1,734 @@
+// OpenGL 3.3 core renderer: sky, lit primitives with fog per pixel, particles, the 2D overlay.
+// Shaders are written once and compiled as GLSL 3.30 core here; swapping the #version line
+// (kGlslHeader) makes them valid GLSL ES 3.00 for phones.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+
+#include "GlBackend.h"
+#include "Meshes.h"
+#include "TextAtlas.h"
+#include "engine/core/Log.h"
+#include "engine/core/Overlay.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Lighting.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kGlslHeader = "#version 330 core\nprecision highp float;\n";
+
+constexpr const char* kLitVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uView;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vViewPos;
+out vec2 vUv;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vViewPos = (uView * w).xyz;
+    vUv = aUv;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Fog is computed per fragment from the view-space distance (per-vertex fog is wrong on big
+// triangles such as a floor).
+constexpr const char* kFogFs = R"(
+uniform int uFogMode;     // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;  // start, end, density
+vec3 applyFog(vec3 c, float dist) {
+    if (uFogMode == 0) return c;
+    float f;
+    if (uFogMode == 1) f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    else if (uFogMode == 2) f = exp(-uFogParams.z * dist);
+    else { float d = uFogParams.z * dist; f = exp(-d * d); }
+    return mix(uFogColor, c, f);
+}
+)";
+
+constexpr const char* kLitFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vViewPos;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uTint;
+uniform int uUnlit;
+uniform int uHasTex;
+uniform sampler2D uTex;
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;     // direction the light travels
+uniform vec3 uSunColor;
+uniform int uLampCount;
+uniform vec4 uLampPos[4];   // xyz, range
+uniform vec4 uLampColor[4]; // rgb * intensity
+uniform vec4 uLampDir[4];   // spot axis, cos(half angle); w < -1 for point lights
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor;
+    if (uHasTex != 0) base *= texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
+    vec3 c = base.rgb;
+    if (uUnlit == 0) {
+        vec3 n = normalize(vNormal);
+        vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uLampCount) break;
+            vec3 d = uLampPos[i].xyz - vWorld;
+            float dist = length(d);
+            vec3 l = d / max(dist, 1e-4);
+            float att = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
+            att *= att;
+            if (uLampDir[i].w >= -1.0) att *= smoothstep(uLampDir[i].w, uLampDir[i].w + 0.05, dot(-l, uLampDir[i].xyz));
+            light += uLampColor[i].rgb * att * max(dot(n, l), 0.0);
+        }
+        c *= light * uTint;
+    }
+    fragColor = vec4(applyFog(c, length(vViewPos)), base.a);
+}
+)";
+
+// The sky: a full-screen triangle; each pixel's view ray picks the gradient colour.
+constexpr const char* kSkyVs = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+constexpr const char* kSkyFs = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+out vec4 fragColor;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6)) : mix(uHorizon, uBottom, pow(-dir.y, 0.4));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// Particles: camera-facing quads with a soft round edge, fogged like everything else.
+constexpr const char* kParticleVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uView;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vViewPos;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vViewPos = (uView * vec4(aPos, 1.0)).xyz;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+constexpr const char* kParticleFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vViewPos;
+out vec4 fragColor;
+void main() {
+    float r = length(vUv * 2.0 - 1.0);
+    float a = vColor.a * (1.0 - smoothstep(0.6, 1.0, r));
+    fragColor = vec4(applyFog(vColor.rgb, length(vViewPos)), a);
+}
+)";
+
+// The overlay: window pixels, a texture (white for plain quads) or the font atlas (alpha only).
+constexpr const char* kOverlayVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+constexpr const char* kOverlayFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uAlphaOnly;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    fragColor = uAlphaOnly != 0 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+}
+)";
+
+GLuint compile(GLenum type, const std::string& src, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader compile failed: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint program(const char* vs, const char* fs, bool fog, std::string& error) {
+    std::string v = std::string(kGlslHeader) + vs;
+    std::string f = std::string(kGlslHeader) + (fog ? kFogFs : "") + fs;
+    GLuint a = compile(GL_VERTEX_SHADER, v, error);
+    if (!a) return 0;
+    GLuint b = compile(GL_FRAGMENT_SHADER, f, error);
+    if (!b) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, a);
+    glAttachShader(p, b);
+    glLinkProgram(p);
+    glDeleteShader(a);
+    glDeleteShader(b);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shader link failed: ") + log;
+        return 0;
+    }
+    return p;
+}
+
+glm::vec3 gv(Vec3 v) { return {v.x, v.y, v.z}; }
+glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+// World matrix from position, rotation and scale, using the engine's own rotation of the axes.
+glm::mat4 poseMatrix(Vec3 pos, Quat q, Vec3 s) {
+    Vec3 x = q * Vec3::right(), y = q * Vec3::up(), z = q * Vec3::forward();
+    glm::mat4 m(1.0f);
+    m[0] = glm::vec4(gv(x) * s.x, 0);
+    m[1] = glm::vec4(gv(y) * s.y, 0);
+    m[2] = glm::vec4(gv(z) * s.z, 0);
+    m[3] = glm::vec4(gv(pos), 1);
+    return m;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+struct OverlayVertex {
+    float x, y, u, v, r, g, b, a;
+};
+
+class GlBackend final : public RenderSystem::Backend {
+public:
+    std::string assets;
+    GLuint lit = 0, sky = 0, particles = 0, overlay = 0;
+    std::array<GpuMesh, 6> meshes{};
+    GLuint emptyVao = 0;
+    GLuint dynVao = 0, dynVbo = 0;  // overlay and particle vertices, rewritten each frame
+    GLuint white = 0;
+    TextAtlas font;
+    GLuint fontTex = 0;
+    std::unordered_map<std::string, GLuint> textures;
+    // Scaled scene target for the lower quality levels.
+    GLuint fbo = 0, fboColor = 0, fboDepth = 0;
+    int fboW = 0, fboH = 0;
+    std::vector<OverlayVertex> verts;
+    std::vector<float> pverts;
+
+    ~GlBackend() override {
+        for (auto& m : meshes) {
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+            glDeleteVertexArrays(1, &m.vao);
+        }
+        for (auto& [n, t] : textures) glDeleteTextures(1, &t);
+        glDeleteTextures(1, &white);
+        glDeleteTextures(1, &fontTex);
+        glDeleteBuffers(1, &dynVbo);
+        glDeleteVertexArrays(1, &dynVao);
+        glDeleteVertexArrays(1, &emptyVao);
+        if (fbo) {
+            glDeleteFramebuffers(1, &fbo);
+            glDeleteRenderbuffers(1, &fboColor);
+            glDeleteRenderbuffers(1, &fboDepth);
+        }
+        for (GLuint p : {lit, sky, particles, overlay}) glDeleteProgram(p);
+    }
+
+    bool init(std::string& error) {
+        lit = program(kLitVs, kLitFs, true, error);
+        if (lit) sky = program(kSkyVs, kSkyFs, false, error);
+        if (sky) particles = program(kParticleVs, kParticleFs, true, error);
+        if (particles) overlay = program(kOverlayVs, kOverlayFs, false, error);
+        if (!overlay) return false;
+        for (int i = 0; i < 6; ++i) upload(meshes[static_cast<size_t>(i)], buildPrimitive(static_cast<Primitive>(i)));
+        glGenVertexArrays(1, &emptyVao);
+        glGenVertexArrays(1, &dynVao);
+        glGenBuffers(1, &dynVbo);
+        const unsigned char px[4] = {255, 255, 255, 255};
+        white = makeTexture(1, 1, px, GL_RGBA);
+        if (font.build(HEXMA_FONT_PATH)) {
+            fontTex = makeTexture(font.width(), font.height(), font.pixels().data(), GL_RED);
+        } else {
+            Log::warn("cannot read the font " + std::string(HEXMA_FONT_PATH) + "; texts are not drawn");
+        }
+        return true;
+    }
+
+    static GLuint makeTexture(int w, int h, const unsigned char* px, GLenum format) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        GLint internal = format == GL_RED ? GL_R8 : GL_RGBA8;
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, px);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return t;
+    }
+
+    void upload(GpuMesh& g, const MeshData& m) {
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(float)), m.vertices.data(),
+                     GL_STATIC_DRAW);
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                     m.indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = MeshData::kStride * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+        g.count = static_cast<GLsizei>(m.indices.size());
+        glBindVertexArray(0);
+    }
+
+    GLuint texture(const std::string& name) {
+        if (name.empty()) return white;
+        if (auto it = textures.find(name); it != textures.end()) return it->second;
+        GLuint t = white;
+        std::string path = findImage(assets, name);
+        int w = 0, h = 0;
+        std::vector<unsigned char> px = path.empty() ? std::vector<unsigned char>{} : loadImageRgba(path, w, h);
+        if (px.empty()) Log::warn("texture '" + name + "' not found among the assets; drawn plain");
+        else t = makeTexture(w, h, px.data(), GL_RGBA);
+        textures.emplace(name, t);
+        return t;
+    }
+
+    GLint loc(GLuint p, const char* n) { return glGetUniformLocation(p, n); }
+
+    Color meanColor(const std::string& name) override { return meanColorOfImage(findImage(assets, name)); }
+
+    // ---------- the frame ----------
+
+    void draw(const RenderSystem& rs, const ViewPose* view, const Overlay* ov, Vec2 drawable,
+              RenderStats& stats) override {
+        const int W = std::max(1, static_cast<int>(drawable.x)), H = std::max(1, static_cast<int>(drawable.y));
+        stats.drawCalls = stats.meshes = stats.particles = 0;
+        const float scale = rs.quality() == Quality::Low ? 0.6f : rs.quality() == Quality::Medium ? 0.8f : 1.0f;
+        const int sw = std::max(1, static_cast<int>(static_cast<float>(W) * scale));
+        const int sh = std::max(1, static_cast<int>(static_cast<float>(H) * scale));
+        const bool scaled = sw != W || sh != H;
+        if (scaled) bindScaledTarget(sw, sh);
+        else glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, sw, sh);
+        glDisable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);  // as our primitives wind on screen when seen from outside
+        glDepthMask(GL_TRUE);
+
+        const RenderSettings* set = rs.settings();
+        Camera* cam = Camera::main();
+        Color clear = cam && cam->clearToColor ? cam->backgroundColor : Color{0, 0, 0, 1};
+        glClearColor(clear.r, clear.g, clear.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (view) drawScene(rs, *view, set, cam && cam->clearToColor, static_cast<float>(sw) / static_cast<float>(sh), stats);
+        if (scaled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        glViewport(0, 0, W, H);
+        if (ov) drawOverlay(*ov, drawable, stats);
+    }
+
+    void bindScaledTarget(int w, int h) {
+        if (!fbo) {
+            glGenFramebuffers(1, &fbo);
+            glGenRenderbuffers(1, &fboColor);
+            glGenRenderbuffers(1, &fboDepth);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        if (w != fboW || h != fboH) {
+            glBindRenderbuffer(GL_RENDERBUFFER, fboColor);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+            glBindRenderbuffer(GL_RENDERBUFFER, fboDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth);
+            fboW = w;
+            fboH = h;
+        }
+    }
+
+    void setFog(GLuint p, const RenderSettings* set) {
+        int mode = 0;
+        if (set && set->fog) mode = set->fogMode == "exponential" ? 2 : set->fogMode == "exponential2" ? 3 : 1;
+        glUniform1i(loc(p, "uFogMode"), mode);
+        if (set) {
+            glUniform3fv(loc(p, "uFogColor"), 1, glm::value_ptr(rgb(set->fogColor)));
+            glUniform3f(loc(p, "uFogParams"), set->fogStart, set->fogEnd, set->fogDensity);
+        }
+    }
+
+    void drawScene(const RenderSystem& rs, const ViewPose& v, const RenderSettings* set, bool solidClear, float aspect,
+                   RenderStats& stats) {
+        const float fov = clampf(v.fieldOfView, 1.0f, 179.0f) * kDegToRad;
+        const float nearC = std::max(1e-3f, v.nearClip), farC = std::max(nearC * 1.01f, v.farClip);
+        const glm::mat4 proj = glm::perspectiveLH_NO(fov, aspect, nearC, farC);
+        const glm::mat4 viewM = glm::inverse(poseMatrix(v.position, v.rotation, Vec3::one()));
+        const glm::mat4 vp = proj * viewM;
+
+        if (!solidClear) {
+            RenderSettings defaults;
+            const RenderSettings& s = set ? *set : defaults;
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+            glUseProgram(sky);
+            glUniformMatrix4fv(loc(sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(vp)));
+            glUniform3fv(loc(sky, "uTop"), 1, glm::value_ptr(rgb(s.skyTop)));
+            glUniform3fv(loc(sky, "uHorizon"), 1, glm::value_ptr(rgb(s.skyHorizon)));
+            glUniform3fv(loc(sky, "uBottom"), 1, glm::value_ptr(rgb(s.skyBottom)));
+            glBindVertexArray(emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats.drawCalls;
+            glDepthMask(GL_TRUE);
+        }
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+
+        glUseProgram(lit);
+        glUniformMatrix4fv(loc(lit, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+        glUniformMatrix4fv(loc(lit, "uView"), 1, GL_FALSE, glm::value_ptr(viewM));
+        glUniform3fv(loc(lit, "uAmbient"), 1, glm::value_ptr(set ? rgb(set->ambientColor) : glm::vec3(0.25f)));
+        glUniform1i(loc(lit, "uTex"), 0);
+        setFog(lit, set);
+        setLights(rs, v.position);
+
+        // Opaque first, then transparent from far to near without depth writes.
+        static thread_local std::vector<std::pair<float, const MeshRenderer*>> glass;
+        glass.clear();
+        glDisable(GL_BLEND);
+        for (const MeshRenderer* m : rs.meshes()) {
+            if (m->material.transparent()) {
+                glass.emplace_back((m->object().position() - v.position).sqrLength(), m);
+                continue;
+            }
+            drawMesh(*m, m->material, stats);
+            if (m->hasSecondMaterial) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                drawMesh(*m, m->secondMaterial, stats);
+                glDisable(GL_BLEND);
+            }
+        }
+        std::sort(glass.begin(), glass.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (auto& [d, m] : glass) drawMesh(*m, m->material, stats);
+        glDisable(GL_CULL_FACE);
+        drawParticles(rs, v, vp, viewM, set, stats);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+    }
+
+    void setLights(const RenderSystem& rs, Vec3 eye) {
+        const Light* sun = nullptr;
+        static thread_local std::vector<std::pair<float, const Light*>> lamps;
+        lamps.clear();
+        for (const Light* l : rs.lights()) {
+            if (l->kind == "directional") {
+                if (!sun || l->intensity > sun->intensity) sun = l;
+            } else {
+                lamps.emplace_back((l->object().position() - eye).sqrLength(), l);
+            }
+        }
+        glm::vec3 dir(0, -1, 0), col(0);
+        if (sun) {
+            dir = gv(sun->object().forward().normalized());
+            col = rgb(sun->color) * sun->intensity;
+        }
+        glUniform3fv(loc(lit, "uSunDir"), 1, glm::value_ptr(dir));
+        glUniform3fv(loc(lit, "uSunColor"), 1, glm::value_ptr(col));
+        const size_t maxLamps = rs.quality() == Quality::Low ? 1 : rs.quality() == Quality::Medium ? 2 : 4;
+        std::sort(lamps.begin(), lamps.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        const size_t n = std::min(maxLamps, lamps.size());
+        glm::vec4 pos[4]{}, color[4]{}, axis[4]{};
+        for (size_t i = 0; i < n; ++i) {
+            const Light& l = *lamps[i].second;
+            pos[i] = glm::vec4(gv(l.object().position()), std::max(0.01f, l.range));
+            color[i] = glm::vec4(rgb(l.color) * l.intensity, 1);
+            axis[i] = l.kind == "spot" ? glm::vec4(gv(l.object().forward().normalized()),
+                                                   std::cos(0.5f * l.spotAngle * kDegToRad))
+                                       : glm::vec4(0, 0, 1, -2);
+        }
+        glUniform1i(loc(lit, "uLampCount"), static_cast<GLint>(n));
+        glUniform4fv(loc(lit, "uLampPos"), 4, glm::value_ptr(pos[0]));
+        glUniform4fv(loc(lit, "uLampColor"), 4, glm::value_ptr(color[0]));
+        glUniform4fv(loc(lit, "uLampDir"), 4, glm::value_ptr(axis[0]));
+    }
+
+    void drawMesh(const MeshRenderer& m, const Material& mat, RenderStats& stats) {
+        const SceneObject& o = m.object();
+        glm::mat4 model = poseMatrix(o.position(), o.rotation(), o.lossyScale());
+        glm::mat3 nm = glm::inverseTranspose(glm::mat3(model));
+        glUniformMatrix4fv(loc(lit, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(loc(lit, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
+        glUniform4f(loc(lit, "uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+        glUniform3f(loc(lit, "uTint"), m.lightmapTint.r, m.lightmapTint.g, m.lightmapTint.b);
+        glUniform1i(loc(lit, "uUnlit"), mat.shader == "unlit" ? 1 : 0);
+        glUniform1i(loc(lit, "uHasTex"), mat.texture.empty() ? 0 : 1);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture(mat.texture));
+        const GpuMesh& g = meshes[static_cast<size_t>(m.primitive())];
+        // Boxes and planes (walls, floors: most of the pixels) skip their back faces; the round
+        // shapes and anything mirrored by a negative scale are drawn two-sided.
+        const Vec3 sc = o.lossyScale();
+        const bool cull = (m.primitive() == Primitive::Box || m.primitive() == Primitive::Plane) &&
+                          sc.x * sc.y * sc.z > 0;
+        if (cull) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        ++stats.meshes;
+    }
+
+    void drawParticles(const RenderSystem& rs, const ViewPose& v, const glm::mat4& vp, const glm::mat4& viewM,
+                       const RenderSettings* set, RenderStats& stats) {
+        pverts.clear();
+        const Vec3 right = v.rotation * Vec3::right(), up = v.rotation * Vec3::up();
+        for (const ParticleSystem* ps : rs.particleSystems()) {
+            const Vec3 offset = ps->worldSpace ? Vec3{} : ps->object().position();
+            for (const ParticleSystem::Particle& p : ps->particles()) {
+                const Color c = ps->colorOf(p);
+                const float h = 0.5f * ps->sizeOf(p);
+                const Vec3 centre = p.pos + offset;
+                const Vec3 corners[4] = {centre - right * h - up * h, centre + right * h - up * h,
+                                         centre + right * h + up * h, centre - right * h + up * h};
+                const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                for (int k : {0, 1, 2, 0, 2, 3})
+                    pverts.insert(pverts.end(), {corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1], c.r,
+                                                 c.g, c.b, c.a});
+                ++stats.particles;
+            }
+        }
+        if (pverts.empty()) return;
+        glUseProgram(particles);
+        glUniformMatrix4fv(loc(particles, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+        glUniformMatrix4fv(loc(particles, "uView"), 1, GL_FALSE, glm::value_ptr(viewM));
+        setFog(particles, set);
+        glBindVertexArray(dynVao);
+        glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pverts.size() * sizeof(float)), pverts.data(), GL_STREAM_DRAW);
+        const GLsizei stride = 9 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pverts.size() / 9));
+        ++stats.drawCalls;
+        glUseProgram(lit);
+    }
+
+    // ---------- overlay ----------
+
+    // A rectangle of window pixels; uvTop/uvBottom are texture coordinates of its top-left and
+    // bottom-right corners (textures are stored top row first).
+    void quadVerts(Vec2 mn, Vec2 mx, Vec2 uvTop, Vec2 uvBottom, Color c, float rotation) {
+        Vec2 centre = (mn + mx) * 0.5f;
+        float cs = std::cos(rotation * kDegToRad), sn = std::sin(rotation * kDegToRad);
+        auto put = [&](Vec2 p, Vec2 uv) {
+            Vec2 d = p - centre;
+            // counter-clockwise on screen for positive angles (screen y points down)
+            Vec2 r{centre.x + d.x * cs + d.y * sn, centre.y - d.x * sn + d.y * cs};
+            verts.push_back({r.x, r.y, uv.x, uv.y, c.r, c.g, c.b, c.a});
+        };
+        Vec2 a{mn.x, mn.y}, b{mx.x, mn.y}, d{mx.x, mx.y}, e{mn.x, mx.y};
+        Vec2 ua{uvTop.x, uvTop.y}, ub{uvBottom.x, uvTop.y}, ud{uvBottom.x, uvBottom.y}, ue{uvTop.x, uvBottom.y};
+        put(a, ua); put(b, ub); put(d, ud);
+        put(a, ua); put(d, ud); put(e, ue);
+    }
+
+    // Overlay UVs have their origin at the image's bottom left; textures start at the top row.
+    static Vec2 texUv(float u, float v) { return {u, 1.0f - v}; }
+
+    // Radial fill: a fan from the centre, clockwise from twelve o'clock, clipped to the rectangle.
+    void radialVerts(const OverlayItem& it) {
+        Vec2 c = (it.min + it.max) * 0.5f, half = (it.max - it.min) * 0.5f;
+        auto edge = [&](float a) {
+            Vec2 d{std::sin(a), -std::cos(a)};
+            float t = std::min(std::fabs(d.x) > 1e-6f ? half.x / std::fabs(d.x) : 1e9f,
+                               std::fabs(d.y) > 1e-6f ? half.y / std::fabs(d.y) : 1e9f);
+            return c + d * t;
+        };
+        auto uvOf = [&](Vec2 p) {
+            float u = (p.x - it.min.x) / std::max(1e-6f, it.max.x - it.min.x);
+            float v = 1.0f - (p.y - it.min.y) / std::max(1e-6f, it.max.y - it.min.y);
+            return texUv(lerpf(it.uvMin.x, it.uvMax.x, u), lerpf(it.uvMin.y, it.uvMax.y, v));
+        };
+        const float total = clamp01(it.fillAmount) * 2.0f * kPi;
+        const int segs = std::max(1, static_cast<int>(std::ceil(64 * clamp01(it.fillAmount))));
+        const Color k = it.color;
+        for (int i = 0; i < segs; ++i) {
+            Vec2 p0 = edge(total * static_cast<float>(i) / static_cast<float>(segs));
+            Vec2 p1 = edge(total * static_cast<float>(i + 1) / static_cast<float>(segs));
+            for (Vec2 p : {c, p0, p1}) {
+                Vec2 uv = uvOf(p);
+                verts.push_back({p.x, p.y, uv.x, uv.y, k.r, k.g, k.b, k.a});
+            }
+        }
+    }
+
+    void textVerts(const OverlayItem& it) {
+        std::vector<TextAtlas::Glyph> glyphs;
+        font.layout(it.text, it.fontSize, it.min, it.max, it.align, glyphs);
+        for (const TextAtlas::Glyph& g : glyphs) quadVerts(g.min, g.max, g.uvMin, g.uvMax, it.color, 0);
+    }
+
+    void flush(GLuint tex, bool alphaOnly, RenderStats& stats) {
+        if (verts.empty()) return;
+        glUniform1i(loc(overlay, "uAlphaOnly"), alphaOnly ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(OverlayVertex)), verts.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+        ++stats.drawCalls;
+        verts.clear();
+    }
+
+    void drawOverlay(const Overlay& ov, Vec2 screen, RenderStats& stats) {
+        if (ov.items().empty()) return;
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(overlay);
+        glUniform2f(loc(overlay, "uScreen"), screen.x, screen.y);
+        glUniform1i(loc(overlay, "uTex"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(dynVao);
+        glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+        const GLsizei stride = sizeof(OverlayVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(2 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
+        // Items keep their order; consecutive items with the same texture share one draw call.
+        GLuint batchTex = 0;
+        bool batchAlpha = false;
+        for (const OverlayItem& it : ov.items()) {
+            if (it.color.a <= 0.0f) continue;
+            const bool isText = it.kind == OverlayItem::Kind::Text;
+            if (isText && (!fontTex || it.text.empty())) continue;
+            GLuint tex = isText ? fontTex : texture(it.texture);
+            if (tex != batchTex || isText != batchAlpha) {
+                flush(batchTex, batchAlpha, stats);
+                batchTex = tex;
+                batchAlpha = isText;
+            }
+            if (isText) textVerts(it);
+            else if (it.fill == OverlayItem::Fill::Radial) radialVerts(it);
+            else if (it.fill == OverlayItem::Fill::Horizontal) {
+                float f = clamp01(it.fillAmount);
+                Vec2 mx{it.min.x + (it.max.x - it.min.x) * f, it.max.y};
+                quadVerts(it.min, mx, texUv(it.uvMin.x, it.uvMax.y), texUv(lerpf(it.uvMin.x, it.uvMax.x, f), it.uvMin.y),
+                          it.color, it.rotation);
+            } else {
+                quadVerts(it.min, it.max, texUv(it.uvMin.x, it.uvMax.y), texUv(it.uvMax.x, it.uvMin.y), it.color,
+                          it.rotation);
+            }
+        }
+        flush(batchTex, batchAlpha, stats);
+        glDisable(GL_BLEND);
+    }
+
+    void finish() override { glFinish(); }
+
+    bool savePng(const std::string& path, Vec2 drawable) override {
+        const int w = static_cast<int>(drawable.x), h = static_cast<int>(drawable.y);
+        std::vector<unsigned char> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the window is opaque
+        if (!writePngRgba(path, w, h, px.data(), true)) {
+            Log::error("cannot write the screenshot " + path);
+            return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<RenderSystem::Backend> RenderSystem::Backend::create(const std::string& assetsDir, std::string& error) {
+    auto b = std::make_unique<GlBackend>();
+    b->assets = assetsDir;
+    if (!b->init(error)) return nullptr;
+    return b;
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// The OpenGL 3.3 core backend of RenderSystem (engine internal). Needs a current GL context.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+class Overlay;
+
+class RenderSystem::Backend {
+public:
+    // Compiles shaders and builds meshes and the font atlas; nullptr with a reason on failure.
+    static std::unique_ptr<Backend> create(const std::string& assetsDir, std::string& error);
+    virtual ~Backend() = default;
+    // Draws the scene seen from `view` (or just clears when view is null) and the overlay.
+    virtual void draw(const RenderSystem& rs, const ViewPose* view, const Overlay* overlay, Vec2 drawable,
+                      RenderStats& stats) = 0;
+    // Blocks until the GL work issued so far is done.
+    virtual void finish() = 0;
+    // Reads the frame just drawn and writes it as PNG; false with a logged reason.
+    virtual bool savePng(const std::string& path, Vec2 drawable) = 0;
+    // Mean colour of a texture asset (lightmap records); white when it cannot be read.
+    virtual Color meanColor(const std::string& texture) = 0;
+};
+
+// Finds an image asset by name: <assets>/textures/NAME(.png), <assets>/ui/NAME(.png), or a path
+// relative to the assets folder. "" when there is none.
+std::string findImage(const std::string& assetsDir, const std::string& name);
+// Decodes an image to RGBA8; empty on failure.
+std::vector<unsigned char> loadImageRgba(const std::string& path, int& w, int& h);
+// Writes RGBA8 rows as PNG (bottomUp: rows as GL reads them).
+bool writePngRgba(const std::string& path, int w, int h, const unsigned char* rows, bool bottomUp);
+// Mean RGB of an image file; white when it cannot be read.
+Color meanColorOfImage(const std::string& path);
+
+}  // namespace engine

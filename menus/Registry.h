@@ -1,0 +1,8 @@
+#pragma once
+
+namespace hexma {
+
+// The behaviours of the splash and menu scenes.
+void registerMenusBehaviours();
+
+}  // namespace hexma

@@ -1,0 +1,160 @@
+// The real renderer on an offscreen GL context (SDL's offscreen driver, Mesa llvmpipe): a small
+// fixture whose pixels show lighting, fog at the far plane, the overlay and quality scaling.
+// Skips, saying why, only when no GL context can be made on this machine.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Overlay.h"
+#include "engine/render/Camera.h"
+#include "engine/render/PixelImage.h"
+#include "engine/render/Lighting.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "tests/support/Fixture.h"
+
+namespace fs = std::filesystem;
+using engine::Color;
+
+namespace {
+
+constexpr Color kFog{0.2f, 0.4f, 0.9f, 1};
+
+// Near enough in 8-bit colour.
+::testing::AssertionResult looksLike(Color got, Color want, float tol = 0.04f) {
+    if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b << ") is not ("
+                                         << want.r << ", " << want.g << ", " << want.b << ")";
+}
+
+class OffscreenRenderTest : public hexma::test::EngineTest {
+protected:
+    std::unique_ptr<engine::Window> window;
+    engine::RenderSystem& rs = eng.service<engine::RenderSystem>();
+    engine::RenderSettings* settings = nullptr;
+    engine::Camera* cam = nullptr;
+    fs::path png = fs::temp_directory_path() / ("hexma-render-" + std::to_string(::getpid()) + ".png");
+
+    void SetUp() override {
+        ::setenv("LP_NUM_THREADS", "2", 0);  // llvmpipe would take every core
+        engine::WindowConfig c;
+        c.width = 160;
+        c.height = 90;
+        c.offscreen = true;
+        c.vsync = false;
+        std::string err;
+        window = engine::Window::open(c, err);
+        if (!window) GTEST_SKIP() << "no offscreen GL context on this machine: " << err;
+        ASSERT_TRUE(rs.attach(window.get()));
+        buildFixture();
+    }
+    void TearDown() override {
+        if (window) rs.attach(nullptr);
+        fs::remove(png);
+    }
+    // A red box 3 units ahead, lit from behind the camera; a white wall at 40 units, far beyond
+    // the fog's end; a linear fog from 5 to 20 units.
+    void buildFixture() {
+        settings = make("Lighting").addComponent<engine::RenderSettings>();
+        settings->fog = true;
+        settings->fogColor = kFog;
+        settings->fogStart = 5;
+        settings->fogEnd = 20;
+        settings->ambientColor = {0.3f, 0.3f, 0.3f, 1};
+        make("Sun").addComponent<engine::Light>()->intensity = 1.0f;  // shines along +Z
+        auto& camObj = make("Main Camera");
+        cam = camObj.addComponent<engine::Camera>();
+        cam->farClipPlane = 100;
+        cam->clearToColor = true;
+        cam->backgroundColor = {0, 0, 0, 1};
+        auto& box = make("RedBox");
+        box.setPosition({0, 0, 3});
+        box.addComponent<engine::MeshRenderer>()->material.color = {1, 0, 0, 1};
+        auto& wall = make("FarWall");
+        wall.setPosition({0, 0, 40});
+        wall.setLocalScale({200, 200, 1});
+        wall.addComponent<engine::MeshRenderer>();
+    }
+    engine::PixelImage shot() {
+        rs.requestScreenshot(png.string());
+        frames(1);
+        EXPECT_EQ(rs.pendingScreenshots(), 0u);
+        return engine::readImage(png.string());
+    }
+};
+
+TEST_F(OffscreenRenderTest, ALitRedBoxInTheCentreAndFogColourAtTheFarPlane) {
+    engine::PixelImage img = shot();
+    ASSERT_EQ(img.width, 160);
+    ASSERT_EQ(img.height, 90);
+    EXPECT_TRUE(looksLike(img.pixel(80, 45), {1, 0, 0, 1}));
+    EXPECT_TRUE(looksLike(img.pixel(2, 2), kFog)) << "the far wall disappears in the fog";
+    EXPECT_TRUE(looksLike(img.pixel(157, 87), kFog));
+
+    settings->fog = false;
+    img = shot();
+    EXPECT_TRUE(looksLike(img.pixel(2, 2), {1, 1, 1, 1})) << "without fog the lit white wall shows";
+    EXPECT_TRUE(looksLike(img.pixel(80, 45), {1, 0, 0, 1}));
+}
+
+TEST_F(OffscreenRenderTest, TheOverlayDrawsQuadsFillsAndTextOverTheView) {
+    auto& ov = eng.service<engine::Overlay>();
+    engine::OverlayItem quad;
+    quad.min = {0, 0};
+    quad.max = {20, 20};
+    quad.color = {0, 1, 0, 1};
+    ov.add(quad);
+    engine::OverlayItem bar = quad;  // a half-filled bar: only its left half is drawn
+    bar.min = {100, 0};
+    bar.max = {160, 10};
+    bar.fill = engine::OverlayItem::Fill::Horizontal;
+    bar.fillAmount = 0.5f;
+    ov.add(bar);
+    engine::OverlayItem text;
+    text.kind = engine::OverlayItem::Kind::Text;
+    text.min = {0, 60};
+    text.max = {160, 90};
+    text.text = "Dag 2 – Hexma";  // the en dash is outside the font's ranges: fallback glyph
+    text.fontSize = 22;
+    text.color = {1, 1, 1, 1};
+    ov.add(text);
+    engine::PixelImage img = shot();
+    EXPECT_TRUE(looksLike(img.pixel(5, 5), {0, 1, 0, 1}));
+    EXPECT_TRUE(looksLike(img.pixel(110, 5), {0, 1, 0, 1}));
+    EXPECT_FALSE(looksLike(img.pixel(150, 5), {0, 1, 0, 1})) << "the unfilled half stays empty";
+    int white = 0;
+    for (int y = 60; y < 90; ++y)
+        for (int x = 0; x < 160; ++x) white += looksLike(img.pixel(x, y), {1, 1, 1, 1}, 0.1f);
+    EXPECT_GT(white, 40) << "the text's glyphs are drawn";
+    EXPECT_LT(white, 160 * 30 / 2) << "but not as a filled block";
+}
+
+TEST_F(OffscreenRenderTest, LowQualityRendersTheSameSceneAtAScaledResolution) {
+    rs.setQuality(engine::Quality::Low);
+    engine::PixelImage img = shot();
+    ASSERT_EQ(img.width, 160) << "the image keeps the window's size";
+    EXPECT_TRUE(looksLike(img.pixel(80, 45), {1, 0, 0, 1}));
+    EXPECT_TRUE(looksLike(img.pixel(2, 2), kFog));
+}
+
+TEST_F(OffscreenRenderTest, TheSkyShowsUnlessTheCameraClearsToItsColour) {
+    settings->fog = false;
+    eng.find("FarWall")->setActive(false);
+    settings->skyTop = {0, 0, 1, 1};
+    settings->skyHorizon = {1, 1, 1, 1};
+    settings->skyBottom = {0, 0, 0, 1};
+    cam->clearToColor = false;
+    engine::PixelImage img = shot();
+    Color top = img.pixel(80, 0), bottom = img.pixel(80, 89);
+    EXPECT_GT(top.b, top.r + 0.2f) << "blue above the horizon";
+    EXPECT_LT(bottom.r + bottom.g + bottom.b, top.r + top.g + top.b) << "dark ground colour below";
+    cam->clearToColor = true;
+    cam->backgroundColor = {1, 0, 1, 1};
+    img = shot();
+    EXPECT_TRUE(looksLike(img.pixel(80, 0), {1, 0, 1, 1}));
+}
+
+}  // namespace
