@@ -76,6 +76,22 @@ TEST_F(ScreenshotCommandTest, ARedBoxAheadOfTheActiveCamera) {
     EXPECT_LT(img.pixel(32, 32).b, 0.1f);
 }
 
+TEST_F(ScreenshotCommandTest, AWindowUnderAVirtualDisplayShowsTheRedBox) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    std::string cmd = "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY HEXMA_ASSETS='" + (dir / "assets").string() +
+                      "' LP_NUM_THREADS=2 xvfb-run -a -s '-screen 0 640x480x24' '" + HEXMA_EXE + "' --settings '" +
+                      p("settings.json") + "' --scene Shot --seconds 0.3 --size 64x64 --screenshot '" + p("w.png") +
+                      "' >/dev/null 2>'" + p("err") + "'";
+    int status = std::system(cmd.c_str());
+    std::string err = slurp(dir / "err");
+    if (err.find("no display") != std::string::npos) GTEST_SKIP() << "no virtual display could be made: " << err;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+    engine::PixelImage img = engine::readImage(p("w.png"));
+    ASSERT_FALSE(img.empty());
+    EXPECT_GT(img.pixel(32, 32).r, 0.9f) << "a real window drew the red box";
+    EXPECT_LT(img.pixel(32, 32).b, 0.1f);
+}
+
 TEST_F(ScreenshotCommandTest, AScreenshotTimeTheRunNeverReachesFailsTheRun) {
     RunResult r = run("", "--headless --scene Shot --seconds 0.5 --size 64x64 --screenshot '" + p("late.png") + "@3'");
     EXPECT_EQ(r.code, 1);
