@@ -33,6 +33,8 @@ inline constexpr std::string_view teddyInPlace = "teddyInPlace";
 // 1 = the privacy-consent question was answered; consent value 1 = given, 0 = refused.
 inline constexpr std::string_view GDPRoption = "GDPRoption";
 inline constexpr std::string_view GDPRconsentValue = "GDPRconsentValue";
+// Our addition: 1 = show captions of the sounds that matter (default off).
+inline constexpr std::string_view captionsOnOff = "captionsOnOff";
 // Read but never written by the game (always 0); 2 would skip the search for noise objects.
 inline constexpr std::string_view hexmaoldrikboth = "hexmaoldrikboth";
 

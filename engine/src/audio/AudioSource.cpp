@@ -1,7 +1,11 @@
 #include "engine/audio/AudioSource.h"
 
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
@@ -94,18 +98,40 @@ void playClipAtPoint(AudioClip* clip, Vec3 position, float volume) {
     if (clip) Engine::current().service<AudioSystem>().startAt(*clip, position, volume < 0 ? 0 : volume);
 }
 
+// Captions of clips, from sounds/captions.json: {"clip name": "[what it sounds like]", ...}.
+static std::map<std::string, std::string> readCaptions(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    std::ifstream in(dir + "/sounds/captions.json");
+    if (!in) return out;
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        Log::warn(dir + "/sounds/captions.json cannot be read; sounds have no captions");
+        return out;
+    }
+    for (auto& [k, v] : doc.items())
+        if (v.is_string()) out[k] = v.get<std::string>();
+    return out;
+}
+
 void installAudioAssets(Engine& e) {
     std::string dir = e.assetsDir();
-    e.setAssetLoader(AudioClip::kTypeName, [dir](Engine&, const std::string& name) -> std::unique_ptr<Asset> {
+    auto captions = std::make_shared<const std::map<std::string, std::string>>(readCaptions(dir));
+    e.setAssetLoader(AudioClip::kTypeName, [dir, captions](Engine&, const std::string& name) -> std::unique_ptr<Asset> {
         if (name.empty() || name.find("..") != std::string::npos) return nullptr;
+        std::unique_ptr<AudioClip> clip;
         std::error_code ec;
         for (const char* ext : {".wav", ".ogg"}) {
             std::string path = dir + "/sounds/" + name + ext;
-            if (!dir.empty() && std::filesystem::exists(path, ec))
-                if (auto clip = AudioClip::fromFile(name, path)) return clip;
+            if (!clip && !dir.empty() && std::filesystem::exists(path, ec)) clip = AudioClip::fromFile(name, path);
         }
         // No recording yet: a generated sound that fits the name, never silence.
-        return AudioClip::fromSamples(name, clipgen::forName(name));
+        if (!clip) clip = AudioClip::fromSamples(name, clipgen::forName(name));
+        if (auto it = captions->find(name); it != captions->end()) {
+            auto data = std::make_shared<ClipData>(*clip->data());
+            data->caption = it->second;
+            clip = std::make_unique<AudioClip>(name, std::move(data));
+        }
+        return clip;
     });
 }
 

@@ -1,5 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/core/Captions.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -278,6 +280,9 @@ int AudioSystem::startVoice(AudioSource* owner, const AudioClip& clip, float gai
     v.heldByPause = false;
     v.looping = !oneShot && owner && owner->loop();
     v.remaining = clip.length();
+    // A positional sound that carries a caption shows it, for players who cannot hear it.
+    if (v.positional && !clip.caption().empty())
+        if (Engine* e = Engine::currentOrNull()) e->service<Captions>().show(clip.caption());
     if (impl_->mixer()) {
         alSourcei(v.src, AL_BUFFER, static_cast<ALint>(impl_->bufferFor(clip.data())));
         alSourcei(v.src, AL_SOURCE_RELATIVE, v.positional ? AL_FALSE : AL_TRUE);

@@ -1,5 +1,8 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/core/Captions.h"
+#include "engine/store/Store.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -253,8 +256,31 @@ void UiSystem::layout() {
         walk(c->object(), NodeState{1, true, c->area()}, true, visit);
     }
     drawDropdownList(out);
+    drawCaptions(out, screen);
     for (auto& l : labels_) out.add(l);
     labels_.clear();
+}
+
+// Captions of sounds at the bottom centre, while the player has them switched on.
+void UiSystem::drawCaptions(Overlay& out, Vec2 screen) {
+    auto& captions = engine_.service<Captions>();
+    captions.advance(engine_.unscaledDeltaTime());
+    if (captions.lines().empty() || engine_.store().read("captionsOnOff") != 1) return;
+    float size = std::max(18.0f, screen.y * 0.04f);
+    float y = screen.y * 0.88f;
+    for (auto it = captions.lines().rbegin(); it != captions.lines().rend(); ++it, y -= size * 1.4f) {
+        OverlayItem bg;
+        bg.min = {screen.x * 0.25f, y - size * 0.7f};
+        bg.max = {screen.x * 0.75f, y + size * 0.7f};
+        bg.color = {0, 0, 0, 0.6f};
+        out.add(bg);
+        OverlayItem text = bg;
+        text.kind = OverlayItem::Kind::Text;
+        text.text = it->text;
+        text.fontSize = size;
+        text.color = {1, 1, 1, 1};
+        out.add(text);
+    }
 }
 
 void UiSystem::drawDropdownList(Overlay& out) const {

@@ -34,6 +34,7 @@ public:
     Dropdown* openDropdown() const { return openDropdown_.get(); }
 
 private:
+    void drawCaptions(Overlay& out, Vec2 screen);
     struct Capture {
         int pointer;
         Ref<SceneObject> target;  // empty: captured by the open drop-down's list
