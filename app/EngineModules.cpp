@@ -1,5 +1,8 @@
 #include "app/EngineModules.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Trace.h"
 #include "engine/io/SceneFile.h"
 #ifdef HEXMA_WITH_CONTENT
 #include "engine/content/FloorPlan.h"
@@ -15,6 +18,7 @@
 #include "engine/ui/UiSystem.h"
 #endif
 #ifdef HEXMA_WITH_PHYSICS
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #endif
 #ifdef HEXMA_WITH_NAV
@@ -61,6 +65,35 @@ void installEngineLoaders(engine::Engine& e) {
 #ifdef HEXMA_WITH_UI
     engine::installUiAssets(e);
 #endif
+}
+
+void traceSceneStats(engine::Engine& e) {
+    e.setSceneLoader([load = e.sceneLoader()](engine::Engine& eng, const std::string& name) {
+        if (!load || !load(eng, name)) return false;
+        int colliders = 0, triggers = 0;
+#ifdef HEXMA_WITH_PHYSICS
+        std::vector<engine::Collider*> found;
+        for (auto* r : eng.roots())
+            if (!r->destroyed()) r->getComponentsInChildren(found);
+        colliders = static_cast<int>(found.size());
+        for (auto* c : found) triggers += c->isTrigger() ? 1 : 0;
+#endif
+        engine::TraceLine line = engine::Trace::line("scene_stats");
+        line.field("scene", name)
+            .field("objects", static_cast<int64_t>(eng.objectCount()))
+            .field("colliders", colliders)
+            .field("triggers", triggers);
+#ifdef HEXMA_WITH_NAV
+        // The service exists once a scene has navigation geometry; baking now makes the count known.
+        if (auto* nav = eng.findService<engine::Navigation>(); nav && nav->ready()) {
+            const engine::NavBakeInfo& bake = nav->lastBake();
+            line.field("nav_polygons", bake.polygons)
+                .field("nav_from_cache", bake.fromCache);
+        } else line.field("nav_polygons", 0).field("nav_from_cache", false);
+#endif
+        line.end();
+        return true;
+    });
 }
 
 void checkSceneContent(engine::Engine& e, const engine::io::SceneRequirements& req, const std::string& label,

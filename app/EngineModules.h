@@ -13,6 +13,9 @@ namespace hexma {
 void registerEngineComponents();
 // Installs every asset loader (scenes, templates, clips, sounds, sprites) on an engine.
 void installEngineLoaders(engine::Engine& e);
+// Makes every scene load also bake (or read the cached) navigation mesh and trace "scene_stats":
+// the scene's objects, colliders and navigation polygons.
+void traceSceneStats(engine::Engine& e);
 
 // The content lint beyond the scene loader: every clip the requirements name for an object is
 // known to its ClipPlayer, and every ClipPlayer's default clip is one of its clips.

@@ -150,6 +150,7 @@ int runWindowed(const Options& opt, const std::string& assetsDir) {
         }
         for (auto& [key, value] : opt.sets) eng.store().write(key, value);
         installEngineLoaders(eng);
+        traceSceneStats(eng);
         if (!eng.loadSceneNow(opt.scene)) code = 1;
         std::signal(SIGINT, onStopSignal);
         std::signal(SIGTERM, onStopSignal);

@@ -36,6 +36,7 @@ int runHeadless(const hexma::Options& opt, const std::string& assets) {
     if (!opt.tracePath.empty() && !engine::Trace::open(opt.tracePath)) return 1;
     for (auto& [key, value] : opt.sets) eng.store().write(key, value);
     hexma::installEngineLoaders(eng);
+    hexma::traceSceneStats(eng);
     hexma::RunExtras extras(eng, opt, nullptr);
     if (!extras.ok()) return extras.exitCode();
     if (!eng.loadSceneNow(opt.scene)) {

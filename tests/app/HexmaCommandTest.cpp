@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -116,7 +117,9 @@ TEST_F(HexmaCommandTest, HeadlessRunWritesOneTickPerGameSecondAndTheSettingsItWa
 }
 
 TEST_F(HexmaCommandTest, SameSeedAndSettingsGiveTheSameTrace) {
-    // Each run starts from the same (empty) settings: a game writes its rotations back.
+    // Each run starts from the same (empty) settings: a game writes its rotations back. A first
+    // run warms the navigation cache, which the trace reports, so both compared runs read it.
+    ASSERT_EQ(run("--headless --scene Scene --seconds 1 --settings '" + (dir / "sw").string() + "'").code, 0);
     auto a = run("--headless --scene Scene --seconds 3 --seed 5 --settings '" + (dir / "sa").string() +
                  "' --trace '" + (dir / "a").string() + "'");
     auto b = run("--headless --scene Scene --seconds 3 --seed 5 --settings '" + (dir / "sb").string() +
@@ -124,6 +127,38 @@ TEST_F(HexmaCommandTest, SameSeedAndSettingsGiveTheSameTrace) {
     ASSERT_EQ(a.code, 0);
     ASSERT_EQ(b.code, 0);
     EXPECT_EQ(slurp(dir / "a"), slurp(dir / "b"));
+}
+
+TEST_F(HexmaCommandTest, SceneLoadReportsItsSizeAndWhetherTheNavMeshCameFromTheCache) {
+    ::setenv("HEXMA_CACHE_DIR", (dir / "cache").c_str(), 1);
+    auto statsOf = [&](const std::string& scene, const char* traceName) {
+        auto r = run("--headless --scene " + scene + " --seconds 1 --settings '" + (dir / "s").string() + "' --trace '" +
+                     (dir / traceName).string() + "'");
+        EXPECT_EQ(r.code, 0) << r.err;
+        auto lines = traceLines(dir / traceName);
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i]["event"] == "scene_stats") {
+                EXPECT_EQ(lines[i + 1]["event"], "scene_loaded");
+                return lines[i];
+            }
+        ADD_FAILURE() << "no scene_stats line for " << scene;
+        return nlohmann::json::object();
+    };
+    nlohmann::json cold = statsOf("Scene", "cold"), warm = statsOf("Scene", "warm"), menu = statsOf("Menu", "menu");
+    ::unsetenv("HEXMA_CACHE_DIR");
+    EXPECT_EQ(cold["scene"], "Scene");
+    EXPECT_EQ(cold["nav_from_cache"], false);
+    EXPECT_EQ(warm["nav_from_cache"], true);
+    // The house is hundreds of objects with walls, floors and furniture that collide, on a mesh
+    // of many polygons; the cached mesh is the same mesh.
+    EXPECT_GT(cold["objects"].get<int>(), 300);
+    EXPECT_GT(cold["colliders"].get<int>(), 100);
+    EXPECT_LT(cold["triggers"].get<int>(), cold["colliders"].get<int>());
+    EXPECT_GT(cold["nav_polygons"].get<int>(), 100);
+    for (const char* f : {"objects", "colliders", "triggers", "nav_polygons"}) EXPECT_EQ(warm[f], cold[f]) << f;
+    // The menu has no navigation geometry.
+    EXPECT_EQ(menu["nav_polygons"], 0);
+    EXPECT_LT(menu["objects"].get<int>(), cold["objects"].get<int>());
 }
 
 TEST_F(HexmaCommandTest, UnknownSceneFailsWithAnError) {

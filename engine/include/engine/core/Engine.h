@@ -122,6 +122,7 @@ public:
     // Scene loaders are provided by the io module; tests may install their own.
     using SceneLoaderFn = std::function<bool(Engine&, const std::string& name)>;
     void setSceneLoader(SceneLoaderFn fn) { sceneLoader_ = std::move(fn); }
+    const SceneLoaderFn& sceneLoader() const { return sceneLoader_; }
 
     // --- application ---
     void quit() { quitRequested_ = true; }
