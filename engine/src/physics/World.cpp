@@ -8,6 +8,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "Overlap.h"
 
 namespace engine::physics {
 
@@ -41,6 +42,17 @@ private:
     const World& world_;
 };
 
+// Lets the near callback find its world.
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    Dispatcher(btCollisionConfiguration* config, World& w) : btCollisionDispatcher(config), world(w) {}
+    World& world;
+};
+
+bool isTriggerRep(const Rep* r) {
+    return r && r->kind != RepKind::Body && r->colliders.size() == 1 && r->colliders[0]->isTrigger();
+}
+
 Vec3 absScale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 
 template <class T>
@@ -52,7 +64,8 @@ void eraseValue(std::vector<T*>& v, const T* x) {
 
 World::World(Engine& e) : engine_(e) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
+    dispatcher_->setNearCallback(&World::nearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -63,6 +76,7 @@ World::World(Engine& e) : engine_(e) {
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     snapshotLayers();
     touching_.reserve(256);
+    exactTouching_.reserve(256);
     triggerPrev_.reserve(256);
     triggerNow_.reserve(256);
     contactPrev_.reserve(256);
@@ -634,6 +648,7 @@ void World::run(Phase phase, float dt) {
             break;
         case Phase::PhysicsSimulate:
             syncPoses(false);
+            exactTouching_.clear();
             world_->stepSimulation(dt, 0, dt);
             writeBack();
             collectPairs();
@@ -655,8 +670,64 @@ Collider* World::colliderOf(const btCollisionObject* o, int childIndex) {
     return nullptr;
 }
 
+// Trigger pairs of primitive shapes are measured exactly here instead of by Bullet's contact
+// generation (triggers have no contact response, so nothing else needs their manifolds).
+void World::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    if (static_cast<Dispatcher&>(d).world.exactTriggerPair(pair, d)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
+bool World::exactTriggerPair(btBroadphasePair& pair, btCollisionDispatcher& d) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    Rep* r0 = repOf(o0);
+    Rep* r1 = repOf(o1);
+    if (!r0 || !r1 || (!isTriggerRep(r0) && !isTriggerRep(r1))) return false;
+    // The parts of a rep: one collider with the object's shape, or a body's compound children.
+    constexpr int kMaxParts = 8;
+    struct Side { int n = 0; Collider* c[kMaxParts]; Primitive p[kMaxParts]; };
+    auto gather = [](Rep& r, btCollisionObject& o, Side& s) {
+        const btCollisionShape* shape = o.getCollisionShape();
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* cs = static_cast<const btCompoundShape*>(shape);
+            if (cs->getNumChildShapes() != static_cast<int>(r.colliders.size())) return r.colliders.empty();
+            if (r.colliders.size() > static_cast<size_t>(kMaxParts)) return false;
+            for (int i = 0; i < cs->getNumChildShapes(); ++i) {
+                if (!primitiveOf(cs->getChildShape(i), o.getWorldTransform() * cs->getChildTransform(i), s.p[s.n]))
+                    return false;
+                s.c[s.n++] = r.colliders[static_cast<size_t>(i)];
+            }
+            return true;
+        }
+        if (r.colliders.size() != 1 || !primitiveOf(shape, o.getWorldTransform(), s.p[0])) return false;
+        s.c[s.n++] = r.colliders[0];
+        return true;
+    };
+    Side s0, s1;
+    if (!gather(*r0, *o0, s0) || !gather(*r1, *o1, s1)) return false;
+    if (pair.m_algorithm) {  // measured by Bullet before: drop its manifold
+        pair.m_algorithm->~btCollisionAlgorithm();
+        d.freeCollisionAlgorithm(pair.m_algorithm);
+        pair.m_algorithm = nullptr;
+    }
+    if (!d.needsCollision(o0, o1)) return true;
+    for (int i = 0; i < s0.n; ++i)
+        for (int j = 0; j < s1.n; ++j) {
+            Collider* a = s0.c[i];
+            Collider* b = s1.c[j];
+            if (a == b || !pairAllowed(*a, *b)) continue;
+            btScalar dist = primitiveDistance(s0.p[i], s1.p[j], kStayDistance);
+            if (!(dist < kStayDistance)) continue;
+            if (a->id_ > b->id_) std::swap(a, b);
+            exactTouching_.push_back({pairKey(a->id_, b->id_), a, b, dist, btVector3(0, 0, 0), btVector3(0, 1, 0)});
+        }
+    return true;
+}
+
 void World::collectPairs() {
     touching_.clear();
+    touching_.insert(touching_.end(), exactTouching_.begin(), exactTouching_.end());
+    exactTouching_.clear();
     int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);

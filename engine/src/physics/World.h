@@ -143,6 +143,7 @@ private:
         bool operator<(const Pair& o) const { return key < o.key; }
     };
     std::vector<Pair> touching_;      // this step, raw
+    std::vector<Pair> exactTouching_;  // trigger pairs measured by our own shape tests this step
     std::vector<Pair> triggerPrev_, triggerNow_;
     std::vector<Pair> contactPrev_, contactNow_;
     enum class Ev : uint8_t { Enter, Stay, Exit, Contact };
@@ -161,6 +162,8 @@ private:
     void syncJoints();
     void writeBack();
     void collectPairs();
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+    bool exactTriggerPair(btBroadphasePair& pair, btCollisionDispatcher& d);
     void dispatchEvents();
     void forgetPairs(const Collider& c);
     void carryAndRecover(CharacterMover& m);
