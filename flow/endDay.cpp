@@ -1,0 +1,290 @@
+#include "flow/endDay.h"
+
+#include "engine/anim/ClipPlayer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
+#include "engine/render/Camera.h"
+#include "engine/store/Store.h"
+#include "flow/BehaviourSeams.h"
+#include "flow/CaptureShared.h"
+#include "flow/Fades.h"
+#include "flow/SettingsKeys.h"
+#include "flow/StartNewDay.h"
+
+namespace hexma {
+
+namespace {
+bool on(std::string_view key) { return engine::Store::read(key) == 1; }
+}  // namespace
+
+void endDay::fields(engine::Fields& f) {
+    f("enDayStart", enDayStart);
+    f("gameController", gameController);
+    f("blackScreenTexture", blackScreenTexture);
+    f("daysCountHolder", daysCountHolder);
+    f("playerBedAnim", playerBedAnim);
+    f("playerInBedCam", playerInBedCam);
+    f("Hexma", Hexma);
+    f("momSpider", momSpider);
+    f("boneController", boneController);
+    f("Player", Player);
+    f("PlayerEyes", PlayerEyes);
+    f("PlayerHeadSpider", PlayerHeadSpider);
+    f("PlayerStartPos", PlayerStartPos);
+    f("playerCam", playerCam);
+    f("playerHead", playerHead);
+    f("joystick", joystick);
+    f("crouchButton", crouchButton);
+    f("playerHukarSigButton", playerHukarSigButton);
+    f("optionButton", optionButton);
+    f("mittPrick", mittPrick);
+    f("swipe", swipe);
+    f("bedButton1", bedButton1);
+    f("bedButton2", bedButton2);
+    f("bedButton3", bedButton3);
+    f("dropButtonHolder", dropButtonHolder);
+    f("shootButtonHolder", shootButtonHolder);
+    f("coffinButton1", coffinButton1);
+    f("coffinButton2", coffinButton2);
+    f("carButton", carButton);
+    f("trapButtonUI", trapButtonUI);
+    f("trapButton", trapButton);
+    f("trapBar", trapBar);
+    f("brunnsvevButton", brunnsvevButton);
+    f("sprayButton", sprayButton);
+    f("remoteButton", remoteButton);
+    f("remoteAndSprayButtonParent", remoteAndSprayButtonParent);
+    f("spraySoundHolder", spraySoundHolder);
+    f("bastuSteamHolder", bastuSteamHolder);
+    f("DoorHolder", DoorHolder);
+    f("PickUpHolder", PickUpHolder);
+    f("soundHolder2", soundHolder2);
+    f("Sound1", Sound1);
+    f("Sound2", Sound2);
+    f("Sound3", Sound3);
+    f("cameraSee", cameraSee);
+    f("prisonDoor", prisonDoor);
+    f("prisonGallerColliders", prisonGallerColliders);
+    f("camLampa", camLampa);
+    f("teddyMusicHolder", teddyMusicHolder);
+    f("hexmaHuntMusicHolder", hexmaHuntMusicHolder);
+    f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare);
+    f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween);
+    f("hexmaHuntMusicHolderChristmas", hexmaHuntMusicHolderChristmas);
+    f("momSpiderHuntMusic", momSpiderHuntMusic);
+    f("mainMusicHolder", mainMusicHolder);
+    f("nightMareMusicHolder", nightMareMusicHolder);
+    f("halloweenMusicHolder", halloweenMusicHolder);
+    f("christmasMusicHolder", christmasMusicHolder);
+    f("spiderCellarMusicHolder", spiderCellarMusicHolder);
+    f("huntMusicHolder", huntMusicHolder);
+    f("huntNightmareMusicHolder", huntNightmareMusicHolder);
+    f("huntHalloweenMusicHolder", huntHalloweenMusicHolder);
+    f("huntChristmasMusicHolder", huntChristmasMusicHolder);
+    f("Spider", Spider);
+    f("HexmaEyeLock", HexmaEyeLock);
+    f("HexmaBlindSensor", HexmaBlindSensor);
+    f("elevator", elevator);
+    f("spiderMomScream", spiderMomScream);
+    f("spiderMomGetShotScream", spiderMomGetShotScream);
+}
+
+void endDay::methods(engine::Methods& m) {
+    m("EndDay", &endDay::startEndDay);
+    m("beartrapDestroy", &endDay::beartrapDestroy);
+}
+
+void endDay::startEndDay() {
+    if (enDayStart) return;  // the sequence checks again; this only spares a start
+    startSequence(EndDay());
+}
+
+void endDay::beartrapDestroy() { destroyBearTraps(); }
+
+engine::Sequence endDay::EndDay() {
+    if (enDayStart) co_return;
+    writeField(soundHolder2.get(), "backgroundSound", "fadeDown", true);
+    enDayStart = true;
+    engine::Trace::line("day_end").field("day", StartNewDay::daysCounter).end();
+    co_await wait(2.0f);
+
+    callMethod(soundHolder2.get(), "backgroundSound", "changeBackgroundHouse");
+    fadeOutCaptureMusic(teddyMusicHolder.get(), {hexmaHuntMusicHolderNightmare.get(), hexmaHuntMusicHolderHalloween.get(),
+                                                  hexmaHuntMusicHolderChristmas.get(), hexmaHuntMusicHolder.get()});
+    callMethod(gameController.get(), "InventoryController", "NoText");
+    callMethod(gameController.get(), "InventoryController", "NoObjectText");
+    writeField(gameController.get(), "PlayerFreeze", "freezeON", false);
+    writeField(gameController.get(), "PlayerFreeze", "freezeOFF", true);
+    fadeBlackScreen(blackScreenTexture.get(), 1, 0.4f);
+    co_await wait(2.0f);
+
+    setActive(PlayerEyes.get(), true);
+    setActive(PlayerHeadSpider.get(), false);
+    writeField(momSpiderHuntMusic.get(), "momSpiderSounds", "fadeUp", false);
+    writeField(momSpiderHuntMusic.get(), "momSpiderSounds", "fadeDown", true);
+    writeField(PlayerEyes.get(), "CameraFollowExample", "rotationx", 0.0f);
+    writeField(elevator.get(), "elevatorController", "testButtonDoors", true);
+    destroyAllNamed("PlayerRagdoll(Clone)");
+    co_await wait(3.0f);
+
+    putPlayerBack();
+    resetHexma();
+    resetMomSpider();
+    writeField(elevator.get(), "elevatorController", "doorsMoving", false);
+    for (const Obj* h : {&huntMusicHolder, &huntNightmareMusicHolder, &huntHalloweenMusicHolder,
+                         &huntChristmasMusicHolder})
+        writeField(h->get(), "fadeUpDownHexmaHunt", "playerSpiderCellar", false);
+    restoreThemeMusic();
+    enableComponent(boneController.get(), "HeadLookAt");
+    writeField(gameController.get(), "hexmaRestart", "playerDead", false);
+    setActive(HexmaEyeLock.get(), false);
+    setActive(HexmaBlindSensor.get(), false);
+    if (Spider && Spider->activeInHierarchy()) callMethod(Spider.get(), "spiderControll", "hexmaCaughtPlayerReset");
+    openPrison();
+    startMorning();
+}
+
+void endDay::putPlayerBack() {
+    setActive(playerInBedCam.get(), true);
+    if (auto* cam = playerCam ? playerCam->getComponent<engine::Camera>() : nullptr) cam->fieldOfView = 65;
+    setActive(swipe.get(), true);
+    if (playerCam) playerCam->setLocalRotation(engine::Quat::identity());
+
+    auto* player = Player.get();
+    writeField(player, "FPSControllerNEW", "forwardSpeed", 6.0f);
+    writeField(player, "FPSControllerNEW", "backwardSpeed", 5.0f);
+    writeField(player, "FPSControllerNEW", "sidestepSpeed", 6.0f);
+    for (const char* f : {"ragdollIsHere", "playerCaught", "playerLandHard"})
+        writeField(player, "FPSControllerNEW", f, false);
+    if (playerHead) playerHead->setLocalRotation(engine::Quat::identity());
+
+    writeField(DoorHolder.get(), "openDoors", "playerTaken", false);
+    writeField(PickUpHolder.get(), "PickUp", "playerTaken", false);
+    writeField(PickUpHolder.get(), "PickUp", "dropObject", false);
+    writeField(player, "playerCaught", "soundPlaying", false);
+    writeField(playerHukarSigButton.get(), "playerCrawl", "playerIsStuck", false);
+
+    if (player) {
+        player->setActive(false);
+        if (auto* start = PlayerStartPos.get()) player->setPositionAndRotation(start->position(), start->rotation());
+    }
+    for (const Obj* o : {&joystick, &crouchButton, &optionButton, &brunnsvevButton, &bedButton1, &bedButton2,
+                         &bedButton3, &bastuSteamHolder, &spraySoundHolder, &sprayButton, &remoteButton})
+        setActive(o->get(), false);
+    for (const Obj* o : {&dropButtonHolder, &shootButtonHolder, &remoteAndSprayButtonParent}) setActive(o->get(), true);
+
+    writeField(coffinButton1.get(), "coffinButton", "PlayerHiding", false);
+    setActive(coffinButton1.get(), false);
+    writeField(coffinButton2.get(), "coffinButtonBackyard", "PlayerHiding", false);
+    setActive(coffinButton2.get(), false);
+    writeField(carButton.get(), "insideCarButton", "PlayerHiding", false);
+    setActive(carButton.get(), false);
+
+    setActive(trapButton.get(), true);
+    setActive(trapBar.get(), true);
+    if (auto* img = trapButtonUI.get()) img->setEnabled(false);
+}
+
+void endDay::resetHexma() {
+    auto* hexma = Hexma.get();
+    writeHexmaFlags(hexma, {"playerGetCaught", "attackingPlayer", "huntPlayer"}, false);
+    enableComponent(hexma, "EnemyAIHexma", false);
+    writeHexmaFlags(hexma,
+                    {"playerFallDeath", "dontHitPlayer", "playerInHole", "spiderIsDead", "hitByPepper",
+                     "hitByPepperStart", "hexmaPepperReact", "HexmaGonnaSmack", "hexmaStandBesideCar",
+                     "hexmaIsFollow"},
+                    false);
+    callMethod(hexma, "EnemyAIHexma", "newNav");
+}
+
+void endDay::resetMomSpider() {
+    auto* mom = momSpider.get();
+    for (const char* f : {"playerCaught", "playerClose", "Hunting", "seePlayer", "keepGoing", "LookingAtPlayer"})
+        writeField(mom, "MomSpiderHead", f, false);
+    writeField(mom, "MomSpiderHead", "startWait", true);
+    writeField(mom, "MomSpiderHead", "momHaveScreamed", false);
+    for (const Obj* o : {&spiderMomScream, &spiderMomGetShotScream, &momSpider}) setActive(o->get(), false);
+}
+
+void endDay::restoreThemeMusic() {
+    const auto [chase, music] = on(keys::NightMareOnOff)   ? std::pair{hexmaHuntMusicHolderNightmare.get(), nightMareMusicHolder.get()}
+                                : on(keys::HalloweenOnOff) ? std::pair{hexmaHuntMusicHolderHalloween.get(), halloweenMusicHolder.get()}
+                                : on(keys::ChristmasOnOff) ? std::pair{hexmaHuntMusicHolderChristmas.get(), christmasMusicHolder.get()}
+                                                           : std::pair{hexmaHuntMusicHolder.get(), mainMusicHolder.get()};
+    writeField(chase, "fadeUpDownHexmaHunt", "startFade", false);
+    writeField(music, "backgroundMusic", "fadeDown", false);
+    writeField(music, "backgroundMusic", "fadeUp", true);
+    writeField(spiderCellarMusicHolder.get(), "backgroundMusic", "fadeDown", true);
+    writeField(spiderCellarMusicHolder.get(), "backgroundMusic", "fadeUp", false);
+}
+
+void endDay::openPrison() {
+    auto* hexma = Hexma.get();
+    if (!readBoolField(hexma, "EnemyAIHexma", "playerInPrison").value_or(false)) return;
+    writeHexmaFlags(hexma, {"playerInPrison", "prisondoorClosed"}, false);
+    setActive(cameraSee.get(), false);
+    setActive(prisonGallerColliders.get(), false);
+    enableComponent(camLampa.get(), "camLampBlink", false);
+    if (engine::find("prisonDoor") && prisonDoor) {
+        prisonDoor->setTag("Untagged");
+        if (auto* clips = prisonDoor->getComponent<engine::ClipPlayer>()) clips->play("prisondoorOpen");
+    }
+}
+
+void endDay::startMorning() {
+    setActive(mittPrick.get(), false);
+    if (auto* clips = playerBedAnim ? playerBedAnim->getComponent<engine::ClipPlayer>() : nullptr) {
+        clips->setSpeed("PlayerInBed", -50);
+        clips->play("PlayerInBed");
+    }
+    callMethod(gameController.get(), "furnitureControlls", "cleanUp");
+    // The morning runs on this behaviour's object, which stays active through the reset.
+    if (auto* days = daysCountHolder ? daysCountHolder->getComponent<StartNewDay>() : nullptr) days->startNewDay();
+    callMethod(daysCountHolder.get(), "resetDay", "resetDays");
+    writeField(Sound1.get(), "backgroundSound", "fadeDown", true);
+    writeField(Sound3.get(), "backgroundSound", "fadeDown", true);
+    writeField(Sound2.get(), "backgroundSound", "fadeUp", true);
+    beartrapDestroy();
+    enDayStart = false;
+    destroyAllNamed("BearTrap(Clone)");
+}
+
+// ---------------------------------------------------------------- doors and drawers
+
+void resetDay::fields(engine::Fields& f) {
+    f("door1", door1); f("door2", door2); f("door3", door3); f("door4", door4); f("door5", door5);
+    f("door6", door6); f("door7", door7); f("door8", door8); f("door9", door9); f("door10", door10);
+    f("loda1", loda1); f("loda2", loda2); f("loda3", loda3); f("loda4", loda4); f("loda5", loda5);
+    f("loda6", loda6); f("loda7", loda7); f("loda8", loda8); f("loda9", loda9); f("loda10", loda10);
+    f("loda11", loda11); f("loda12", loda12);
+    f("kylDoor", kylDoor);
+    f("kitchenDoor1", kitchenDoor1); f("kitchenDoor2", kitchenDoor2); f("kitchenDoor3", kitchenDoor3);
+    f("kitchenDoor4", kitchenDoor4); f("kitchenDoor5", kitchenDoor5); f("kitchenDoor6", kitchenDoor6);
+    f("vitrinDoor1", vitrinDoor1); f("vitrinDoor2", vitrinDoor2); f("vitrinDoor3", vitrinDoor3);
+    f("vitrinDoor4", vitrinDoor4);
+}
+
+void resetDay::methods(engine::Methods& m) { m("resetDays", &resetDay::resetDays); }
+
+void resetDay::resetDays() {
+    // A vector, not an initializer_list: a list inside a pair would not outlive this line.
+    const std::pair<const char*, std::vector<const Obj*>> table[] = {
+        {"InnerdoorClose", {&door1, &door2, &door3, &door4}},
+        {"SmallDoorClose", {&door5, &door6, &door10}},
+        {"Garde1Close", {&door7, &door8, &door9}},
+        {"Loda1Close", {&loda1, &loda2, &loda11, &loda12}},
+        {"Loda2Close", {&loda3, &loda4, &loda5, &loda6, &loda7, &loda8, &loda9, &loda10}},
+        {"KylClose", {&kylDoor}},
+        {"KitchenDoor1Close", {&kitchenDoor1, &kitchenDoor2, &kitchenDoor3, &kitchenDoor4}},
+        {"KitchenDoor2Close", {&kitchenDoor5, &kitchenDoor6}},
+        {"VitrindoorVRLClose", {&vitrinDoor1}},
+        {"VitrindoorVRRClose", {&vitrinDoor2}},
+        {"VitrindoorHallLClose", {&vitrinDoor3}},
+        {"VitrindoorHallClose", {&vitrinDoor4}},
+    };
+    for (const auto& [clip, objs] : table)
+        for (const Obj* o : objs)
+            if (auto* clips = o->get() ? o->get()->getComponent<engine::ClipPlayer>() : nullptr) clips->play(clip);
+}
+
+}  // namespace hexma

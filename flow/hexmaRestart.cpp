@@ -1,0 +1,128 @@
+#include "flow/hexmaRestart.h"
+
+#include <algorithm>
+
+#include "engine/anim/ClipPlayer.h"
+#include "engine/core/FieldAccess.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/store/Store.h"
+#include "flow/BehaviourSeams.h"
+#include "flow/CaptureShared.h"
+#include "flow/Fades.h"
+#include "flow/SettingsKeys.h"
+
+namespace hexma {
+
+void hexmaRestart::fields(engine::Fields& f) {
+    f("Hexma", Hexma);
+    f("HexmaBody", HexmaBody);
+    f("HexmaEyeLock", HexmaEyeLock);
+    f("HexmaStartPos1", HexmaStartPos1);
+    f("HexmaStartPos2", HexmaStartPos2);
+    f("HexmaStartPos3", HexmaStartPos3);
+    f("HexmaStartPos4", HexmaStartPos4);
+    f("timerCount", timerCount);
+    f("startTimer", startTimer);
+    f("startTimer2", startTimer2);
+    f("RandomNR", RandomNR);
+    f("playerFallDead", playerFallDead);
+    f("playerDead", playerDead);
+    f("playerFloor_1", playerFloor_1);
+    f("playerFloor_2", playerFloor_2);
+    f("playerFloor_Cellar", playerFloor_Cellar);
+    f("playerFloor_SideHouse", playerFloor_SideHouse);
+}
+
+void hexmaRestart::methods(engine::Methods& m) {
+    m("setTime", &hexmaRestart::setTime);
+    m("setTime2", &hexmaRestart::setTime2);
+    m("noArrow", &hexmaRestart::noArrow);
+}
+
+void hexmaRestart::setTime() {
+    switch (engine::Store::read(keys::DiffData)) {
+        case 0: timerCount = 30; break;
+        case 1: timerCount = 90; break;
+        case 2:
+        case 3: timerCount = 0; break;
+        default: break;  // Practice (and anything else) keeps the count
+    }
+}
+
+void hexmaRestart::setTime2() {
+    switch (engine::Store::read(keys::DiffData)) {
+        case 0: timerCount = 60; break;
+        case 1: timerCount = 120; break;
+        case 2: timerCount = 30; break;
+        case 3: timerCount = 15; break;
+        default: break;
+    }
+}
+
+void hexmaRestart::onFrame() {
+    countdown(startTimer);
+    countdown(startTimer2);
+}
+
+void hexmaRestart::countdown(bool& flag) {
+    if (!flag) return;
+    timerCount -= engine::Time::deltaTime();
+    if (timerCount >= 0 && !playerFallDead && !playerDead) return;
+    flag = false;
+    respawn();
+}
+
+engine::SceneObject* hexmaRestart::startFor(int n) const {
+    switch (n) {
+        case 1: return (playerFloor_Cellar ? HexmaStartPos2 : HexmaStartPos1).get();
+        case 2: return (playerFloor_2 ? HexmaStartPos3 : HexmaStartPos2).get();
+        case 3: return (playerFloor_1 ? HexmaStartPos4 : HexmaStartPos3).get();
+        case 4: return (playerFloor_SideHouse ? HexmaStartPos1 : HexmaStartPos4).get();
+        default: return nullptr;
+    }
+}
+
+void hexmaRestart::respawn() {
+    auto* hexma = Hexma.get();
+    setActive(hexma, false);
+    RandomNR = static_cast<float>(engine::Random::range(1, 4));
+    if (auto* start = startFor(static_cast<int>(RandomNR)); start && hexma) hexma->setPosition(start->position());
+    setActive(hexma, true);
+    setActive(HexmaBody.get(), true);
+    playerFallDead = playerDead = false;
+    noArrow();
+}
+
+void hexmaRestart::noArrow() {
+    auto* hexma = Hexma.get();
+    auto* brain = componentNamed(hexma, "EnemyAIHexma");
+    writeHexmaFlags(hexma,
+                    {"hitByArrow", "hitByGun", "hitByCar", "freeze", "hexmaStandBesideCar", "bastuKilled",
+                     "ragdollSpawn", "hexmaInBastu"},
+                    false);
+    writeField(brain, "bastuTimer", 15.0f);
+    writeField(brain, "bastuDoorTimer", 20.0f);
+    writeHexmaFlags(hexma,
+                    {"bastuTimeOff", "huntPlayer", "hexmaIsFollow", "hitByPepperStart", "hexmaPepperReact",
+                     "hitByPepper", "seePlayer"},
+                    false);
+    writeField(brain, "waypointStop", true);
+    setActive(HexmaEyeLock.get(), false);
+
+    const bool teddy = readBoolField(hexma, "EnemyAIHexma", "playerHaveTeddy").value_or(false);
+    const bool spiderDead = readBoolField(hexma, "EnemyAIHexma", "spiderIsDead").value_or(false);
+    if (!teddy) {
+        writeField(brain, "spiderIsDead", false);
+    } else if (spiderDead) {
+        writeField(brain, "playerHaveTeddy", false);
+        writeField(brain, "spiderIsDead", false);
+    } else {
+        float varSpeed = 0, animSpeed = 0;
+        if (engine::readField(brain, "hexmasVarSpeed", varSpeed)) writeField(hexma, "NavAgent", "speed", varSpeed);
+        if (engine::readField(brain, "hexmasAnimSpeed", animSpeed))
+            if (auto* holder = hexma->getComponentInChildren<engine::ClipPlayer>()) holder->setSpeed("Walk", animSpeed);
+    }
+}
+
+}  // namespace hexma

@@ -1,0 +1,245 @@
+#include "flow/playerCaught.h"
+
+#include "engine/anim/ClipPlayer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/render/Camera.h"
+#include "engine/store/Store.h"
+#include "engine/ui/Graphic.h"
+#include "flow/BehaviourSeams.h"
+#include "flow/CaptureShared.h"
+#include "flow/Fades.h"
+#include "flow/SettingsKeys.h"
+#include "flow/endDay.h"
+
+namespace hexma {
+
+namespace {
+// The request flags in the order of their rules; the bit of each in heldLastFrame_.
+constexpr const char* kKinds[] = {"hexmaTakePlayer", "spiderBitePlayer", "explodingPlayer", "playerFallDead",
+                                  "momSpiderEat"};
+}  // namespace
+
+void playerCaught::fields(engine::Fields& f) {
+    f("hexmaTakePlayer", hexmaTakePlayer);
+    f("spiderBitePlayer", spiderBitePlayer);
+    f("explodingPlayer", explodingPlayer);
+    f("playerFallDead", playerFallDead);
+    f("momSpiderEat", momSpiderEat);
+    f("startFOV", startFOV);
+    f("stopFOV", stopFOV);
+    f("soundPlaying", soundPlaying);
+    f("hexma", hexma);
+    f("hexmaEye", hexmaEye);
+    f("spiderPos", spiderPos);
+    f("spiderMomPos", spiderMomPos);
+    f("playerEye", playerEye);
+    f("speed", speed);
+    f("playerHeadMomSpider", playerHeadMomSpider);
+    f("joystick", joystick);
+    f("swipe", swipe);
+    f("duckaKnapp", duckaKnapp);
+    f("optionButton", optionButton);
+    f("pickUpButton", pickUpButton);
+    f("openDoorButton", openDoorButton);
+    f("trapButton", trapButton);
+    f("trapBar", trapBar);
+    f("removeBar", removeBar);
+    f("bedButton1", bedButton1);
+    f("bedButton2", bedButton2);
+    f("bedButton3", bedButton3);
+    f("CoffinButton1", CoffinButton1);
+    f("CoffinButton2", CoffinButton2);
+    f("CarButton", CarButton);
+    f("joystickScript", joystickScript);
+    f("playerHukaKnapp", playerHukaKnapp);
+    f("footstepScriptHolder", footstepScriptHolder);
+    f("dooropener", dooropener);
+    f("seeHolder", seeHolder);
+    f("soundHolder", soundHolder);
+    f("gameController", gameController);
+    f("player", player);
+}
+
+void playerCaught::onFirstFrame() {
+    playerStop = engine::find("Main Camera");
+    playerStopscript = componentNamed(playerStop.get(), "CameraFollowExample");
+}
+
+void playerCaught::onFrame() {
+    if (player && player->activeInHierarchy())
+        writeHexmaFlags(hexma.get(),
+                        {"playerHidingUnderBed", "playerHidingInCoffin", "playerHidingInCoffinBackyard",
+                         "playerHidingInCar", "hidingUnderBed1", "hidingUnderBed2", "hidingUnderBed3",
+                         "hidingInCoffin4", "hidingInCoffinBY", "hidingInCar"},
+                        false);
+
+    const bool rules[] = {
+        hexmaTakePlayer && !spiderBitePlayer && !explodingPlayer,
+        spiderBitePlayer && !hexmaTakePlayer && !explodingPlayer,
+        explodingPlayer && !hexmaTakePlayer && !spiderBitePlayer,
+        playerFallDead && !hexmaTakePlayer && !spiderBitePlayer,
+        momSpiderEat && !explodingPlayer,
+    };
+    unsigned held = 0;
+    for (unsigned i = 0; i < 5; ++i) {
+        if (!rules[i]) continue;
+        held |= 1u << i;
+        // One trace line per capture, however many frames its flag holds.
+        if (!(heldLastFrame_ & (1u << i))) engine::Trace::line("capture").field("kind", kKinds[i]).end();
+        if (i >= 1 && i <= 3) writeField(hexma.get(), "EnemyAIHexma", "dontHitPlayer", true);
+        startSequence(i == 0   ? faceHexma()
+                      : i == 1 ? faceSpider()
+                      : i == 2 ? playerExplode()
+                      : i == 3 ? fallingDead()
+                               : faceMomSpider());
+    }
+    heldLastFrame_ = held;
+
+    zoom();
+    look();
+}
+
+void playerCaught::zoom() {
+    if (!startFOV) return;
+    auto* cam = playerStop ? playerStop->getComponent<engine::Camera>() : nullptr;
+    if (!cam) return;
+    if (cam->fieldOfView <= kZoomedFOV) {
+        stopFOV = true;
+        startFOV = false;
+    } else if (!stopFOV) {
+        cam->fieldOfView -= kZoomRate * engine::Time::deltaTime();
+    }
+}
+
+void playerCaught::look() {
+    engine::SceneObject* target = hexmaTakePlayer ? hexmaEye.get() : nullptr;
+    if (hexmaTakePlayer && playerEye)
+        if (auto* clips = playerEye->getComponent<engine::ClipPlayer>()) clips->setEnabled(false);
+    if (target) turnEyeTowards(target, speed * engine::Time::deltaTime());
+    if (momSpiderEat) turnEyeTowards(spiderMomPos.get(), speed * engine::Time::deltaTime());
+}
+
+void playerCaught::turnEyeTowards(engine::SceneObject* target, float maxRadians) {
+    auto* eye = playerEye.get();
+    if (!eye || !target) return;
+    const engine::Vec3 to = target->position() - eye->position();
+    if (to.x == 0 && to.y == 0 && to.z == 0) return;
+    const engine::Vec3 dir = engine::rotateTowards(eye->forward(), to.normalized(), maxRadians, 0.0f);
+    eye->setRotation(engine::Quat::lookRotation(dir));
+}
+
+bool playerCaught::hexmaFlag(const char* field) const {
+    return readBoolField(hexma.get(), "EnemyAIHexma", field).value_or(false);
+}
+
+void playerCaught::setRestartFlag(const char* field) {
+    writeField(gameController.get(), "hexmaRestart", field, true);
+}
+
+void playerCaught::bodyCaught(const char* method) { callMethod(player.get(), "FPSControllerNEW", method); }
+
+void playerCaught::startEndDay() {
+    if (auto* ctl = gameController.get())
+        if (auto* ender = ctl->getComponent<endDay>()) ender->startEndDay();
+}
+
+void playerCaught::takeControl(engine::SceneObject* turnTarget, Extra extra, bool hideHidingButtons) {
+    if (turnTarget) turnEyeTowards(turnTarget, speed * engine::Time::deltaTime());
+    callMethod(footstepScriptHolder.get(), "Footsteps", "stopwalk");
+    for (const char* f : {"forwardSpeed", "backwardSpeed", "sidestepSpeed"})
+        writeField(player.get(), "FPSControllerNEW", f, 0.0f);
+    switch (extra) {
+        case Extra::PlayerHit: callMethod(gameController.get(), "playerInBeartrap", "playerHit"); break;
+        case Extra::StuckThenStandUp:
+            callMethod(gameController.get(), "playerInBeartrap", "playerStuck");
+            [[fallthrough]];
+        case Extra::StandUp: callMethod(playerHukaKnapp.get(), "playerCrawl", "standUp"); break;
+        case Extra::None: break;
+    }
+    callMethod(joystickScript.get(), "NewJoystickScript", "resetJoystick");
+    for (const Obj* o : {&joystick, &swipe, &duckaKnapp, &optionButton, &pickUpButton, &openDoorButton})
+        setActive(o->get(), false);
+    if (auto* follow = playerStopscript.get()) follow->setEnabled(false);
+    setActive(trapButton.get(), false);
+    if (auto* bar = removeBar.get())
+        if (auto* img = bar->getComponent<engine::Image>()) img->setFillAmount(0);
+    for (const Obj* o : {&trapBar, &bedButton1, &bedButton2, &bedButton3}) setActive(o->get(), false);
+    if (hideHidingButtons)
+        for (const Obj* o : {&CoffinButton1, &CoffinButton2, &CarButton}) setActive(o->get(), false);
+    writeField(dooropener.get(), "openDoors", "playerTaken", true);
+    writeField(seeHolder.get(), "PickUp", "playerTaken", true);
+    callMethod(gameController.get(), "InventoryController", "CheckInventory");
+    callMethod(gameController.get(), "InventoryController", "NoObjectText");
+}
+
+engine::Sequence playerCaught::faceHexma() {
+    takeControl(hexmaEye.get(), Extra::PlayerHit, true);
+    if (!soundPlaying) {
+        soundPlaying = true;
+        const bool nightmare = engine::Store::read(keys::NightMareOnOff) == 1;
+        callMethod(soundHolder.get(), "soundEffects", nightmare ? "playerCaughtNightmare" : "playerCaught");
+    }
+    if (hexmaFlag("playerCaughtLastTime")) {
+        co_await wait(0.75f);
+        if (!explodingPlayer) bodyCaught("PlayerGetsCaught");
+        setRestartFlag("playerDead");
+    }
+    co_await wait(0.2f);
+    clearFlags();
+    startEndDay();
+}
+
+engine::Sequence playerCaught::faceSpider() {
+    takeControl(spiderPos.get(), Extra::None, true);
+    soundPlaying = true;
+    if (hexmaFlag("playerCaughtLastTime") && !explodingPlayer) {
+        bodyCaught("PlayerGetsCaught");
+        setRestartFlag("playerDead");
+    }
+    co_await wait(0.2f);
+    clearFlags();
+    startEndDay();
+}
+
+engine::Sequence playerCaught::faceMomSpider() {
+    takeControl(spiderMomPos.get(), Extra::StandUp, true);
+    soundPlaying = true;
+    if (hexmaFlag("playerCaughtLastTime") && !explodingPlayer) {
+        setActive(playerHeadMomSpider.get(), true);
+        setActive(footstepScriptHolder.get(), false);
+        bodyCaught("PlayerGetsCaughtSpider");
+        setRestartFlag("playerDead");
+    }
+    co_await wait(0.2f);
+    clearFlags();
+    co_await wait(2.3f);
+    startEndDay();
+}
+
+engine::Sequence playerCaught::fallingDead() {
+    takeControl(nullptr, Extra::StuckThenStandUp, false);
+    if (hexmaFlag("playerCaughtLastTime") && !explodingPlayer) {
+        bodyCaught("PlayerGetsCaught");
+        setRestartFlag("playerDead");
+    }
+    if (hexmaFlag("ragdollSpawn")) setRestartFlag("playerFallDead");
+    co_await wait(0.2f);
+    clearFlags();
+    startEndDay();
+}
+
+engine::Sequence playerCaught::playerExplode() {
+    takeControl(nullptr, Extra::StuckThenStandUp, false);
+    if (hexmaFlag("playerCaughtLastTime")) {
+        bodyCaught("PlayerGetsCaught");
+        setRestartFlag("playerDead");
+    }
+    if (hexmaFlag("ragdollSpawn")) setRestartFlag("playerFallDead");
+    co_await wait(0.2f);
+    clearFlags();
+    startEndDay();
+}
+
+}  // namespace hexma

@@ -1,0 +1,67 @@
+#pragma once
+// The captures on "Player": five request flags, each starting its sequence (her catch with the
+// view turned to her and the blow, the spider bite, the mother spider, an explosion, a fatal
+// fall). Every sequence takes the controls away and hands over to the end of day.
+#include "engine/core/Behaviour.h"
+#include "engine/core/SceneObject.h"
+
+namespace hexma {
+
+class playerCaught : public engine::Behaviour {
+    HEXMA_TYPE(playerCaught)
+public:
+    using Obj = engine::Ref<engine::SceneObject>;
+
+    // Request flags, raised by other subsystems; cleared by the sequence they start.
+    bool hexmaTakePlayer = false, spiderBitePlayer = false, explodingPlayer = false, playerFallDead = false,
+         momSpiderEat = false;
+    // Zoom request (raised with her catch) and its completion.
+    bool startFOV = false, stopFOV = false;
+    // The capture sound already played this day.
+    bool soundPlaying = false;
+
+    Obj hexma, hexmaEye, spiderPos, spiderMomPos, playerEye, playerHeadMomSpider;
+    float speed = 2.0f;  // turn rate, radians per second
+    // Controls hidden on capture.
+    Obj joystick, swipe, duckaKnapp, optionButton, pickUpButton, openDoorButton, trapButton, trapBar, removeBar;
+    Obj bedButton1, bedButton2, bedButton3, CoffinButton1, CoffinButton2, CarButton;
+    // Carriers of the behaviours the sequences call.
+    Obj joystickScript, playerHukaKnapp, footstepScriptHolder, dooropener, seeHolder, soundHolder, gameController,
+        player;
+    // Found when the behaviour starts: "Main Camera" and its camera-follow behaviour.
+    Obj playerStop;
+    engine::Ref<engine::Component> playerStopscript;
+
+    static constexpr float kZoomRate = 100.0f;  // degrees per second
+    static constexpr float kZoomedFOV = 30.0f;
+
+    void fields(engine::Fields& f) override;
+    void onFirstFrame() override;
+    void onFrame() override;
+
+    engine::Sequence faceHexma();
+    engine::Sequence faceSpider();
+    engine::Sequence playerExplode();
+    engine::Sequence fallingDead();
+    engine::Sequence faceMomSpider();
+
+    void clearFlags() {
+        hexmaTakePlayer = spiderBitePlayer = explodingPlayer = playerFallDead = momSpiderEat = false;
+    }
+
+private:
+    // One bit per request flag: which rules held last frame, so each capture is traced once.
+    unsigned heldLastFrame_ = 0;
+
+    enum class Extra { PlayerHit, StandUp, StuckThenStandUp, None };
+    void takeControl(engine::SceneObject* turnTarget, Extra extra, bool hideHidingButtons);
+    void turnEyeTowards(engine::SceneObject* target, float maxRadians);
+    void zoom();
+    void look();
+    bool hexmaFlag(const char* field) const;
+    void setRestartFlag(const char* field);
+    void startEndDay();
+    void bodyCaught(const char* method);  // FPSControllerNEW.PlayerGetsCaught or ...Spider on `player`
+};
+
+}  // namespace hexma

@@ -1,0 +1,148 @@
+#include "flow/playerCaughtUnderBed.h"
+
+#include "engine/anim/ClipPlayer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
+#include "flow/BehaviourSeams.h"
+#include "flow/CaptureShared.h"
+#include "flow/Fades.h"
+#include "flow/StartNewDay.h"
+
+namespace hexma {
+
+void playerCaughtUnderBed::fields(engine::Fields& f) {
+    f("mittPrick", mittPrick);
+    f("teddyMusicHolder", teddyMusicHolder);
+    f("hexmaHuntMusicHolder", hexmaHuntMusicHolder);
+    f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare);
+    f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween);
+    f("hexmaHuntMusicHolderChristmas", hexmaHuntMusicHolderChristmas);
+    f("soundHolder2", soundHolder2);
+    f("blackScreenTexture", blackScreenTexture);
+    f("allBedButtons", allBedButtons);
+    f("Player", Player);
+    f("gameController", gameController);
+    f("DoorHolder", DoorHolder);
+    f("PickUpHolder", PickUpHolder);
+    f("playerCam", playerCam);
+    f("dropButtonHolder", dropButtonHolder);
+    f("shootButtonHolder", shootButtonHolder);
+    f("dropButton", dropButton);
+    f("playerInBedCam", playerInBedCam);
+    f("PlayerStartPos", PlayerStartPos);
+    f("joystick", joystick);
+    f("crouchButton", crouchButton);
+    f("optionButton", optionButton);
+    f("spraySoundholder", spraySoundholder);
+    f("remoteAndSprayButtonParent", remoteAndSprayButtonParent);
+    f("bastuSteamHolder", bastuSteamHolder);
+    f("Hexma", Hexma);
+    f("boneController", boneController);
+    f("playerBedAnim", playerBedAnim);
+    f("daysCountHolder", daysCountHolder);
+    f("bedCam1Holder", bedCam1Holder);
+    f("bedCam2Holder", bedCam2Holder);
+    f("bedCam3Holder", bedCam3Holder);
+    f("bedCam1", bedCam1);
+    f("bedCam2", bedCam2);
+    f("bedCam3", bedCam3);
+    f("bedButton1", bedButton1);
+    f("bedButton2", bedButton2);
+    f("bedButton3", bedButton3);
+}
+
+void playerCaughtUnderBed::methods(engine::Methods& m) {
+    m("EndDayUnderBed", &playerCaughtUnderBed::startEndDayUnderBed);
+}
+
+void playerCaughtUnderBed::bedCameraCleanUp() {
+    struct Bed { const Obj& holder; const Obj& cam; const char* eyes; float yaw; };
+    const Bed beds[] = {{bedCam1Holder, bedCam1, "bedEyes", -90}, {bedCam2Holder, bedCam2, "bedEyes2", 90},
+                        {bedCam3Holder, bedCam3, "bedEyes3", 270}};
+    for (const Bed& b : beds) {
+        auto* holder = b.holder.get();
+        if (!holder || !holder->activeSelf()) continue;
+        auto* cam = b.cam.get();
+        auto* eyes = componentNamed(cam, b.eyes);
+        writeField(eyes, "lookAtHexma", false);
+        // The camera-follow behaviour that the bed eyes stop is the one on "Main Camera".
+        enableComponent(engine::find("Main Camera"), "CameraFollowExample");
+        if (cam) cam->setLocalEulerAngles({0, b.yaw, 0});
+        holder->setActive(false);
+    }
+    for (const Obj* button : {&bedButton1, &bedButton2, &bedButton3}) {
+        auto* o = button->get();
+        if (!o || !o->activeSelf()) continue;
+        writeField(o, "bedButton", "PlayerHiding", false);
+        o->setActive(false);
+    }
+}
+
+engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
+    setActive(mittPrick.get(), false);
+    engine::Trace::line("capture").field("kind", "underBed").end();
+    co_await wait(1.7f);
+
+    fadeOutCaptureMusic(teddyMusicHolder.get(), {hexmaHuntMusicHolderNightmare.get(), hexmaHuntMusicHolderHalloween.get(),
+                                                  hexmaHuntMusicHolderChristmas.get(), hexmaHuntMusicHolder.get()});
+    fadeBlackScreen(blackScreenTexture.get(), 1, 0.2f);
+    engine::Trace::line("day_end").field("day", StartNewDay::daysCounter).end();
+    co_await wait(2.0f);
+
+    writeField(soundHolder2.get(), "backgroundSound", "fadeDown", true);
+    co_await wait(3.0f);
+
+    destroyAllNamed("PlayerRagdoll(Clone)");
+    setActive(allBedButtons.get(), true);
+    bedCameraCleanUp();
+    setActive(Player.get(), true);
+    callMethod(gameController.get(), "InventoryController", "CheckInventory");
+    callMethod(gameController.get(), "InventoryController", "NoObjectText");
+    writeField(DoorHolder.get(), "openDoors", "playerTaken", true);
+    writeField(PickUpHolder.get(), "PickUp", "playerTaken", true);
+    playerStop = engine::find("Main Camera");
+    playerStopscript = componentNamed(playerStop.get(), "CameraFollowExample");
+    writeField(playerStopscript.get(), "rotationx", 0.0f);
+    if (playerCam) playerCam->setLocalRotation(engine::Quat::identity());
+    writeField(PickUpHolder.get(), "PickUp", "dropObject", true);
+    co_await wait(0.1f);
+
+    writeField(DoorHolder.get(), "openDoors", "playerTaken", false);
+    writeField(PickUpHolder.get(), "PickUp", "playerTaken", false);
+    auto* player = Player.get();
+    setActive(player, false);
+    setActive(dropButtonHolder.get(), true);
+    setActive(shootButtonHolder.get(), true);
+    setActive(dropButton.get(), false);
+    setActive(playerInBedCam.get(), true);
+    if (player)
+        if (auto* start = PlayerStartPos.get()) player->setPositionAndRotation(start->position(), start->rotation());
+    for (const Obj* o : {&joystick, &crouchButton, &optionButton, &spraySoundholder}) setActive(o->get(), false);
+    setActive(remoteAndSprayButtonParent.get(), true);
+    setActive(allBedButtons.get(), true);
+    setActive(bastuSteamHolder.get(), false);
+    bedCameraCleanUp();
+
+    auto* hexma = Hexma.get();
+    writeHexmaFlags(hexma, {"playerGetCaught", "attackingPlayer", "huntPlayer"}, false);
+    enableComponent(hexma, "EnemyAIHexma", false);
+    writeHexmaFlags(hexma,
+                    {"hexmaLookUnderBed", "hidingUnderBed1", "hidingUnderBed2", "hidingUnderBed3",
+                     "playerHidingUnderBed", "playerInHole", "spiderIsDead", "hexmaIsFollow"},
+                    false);
+    callMethod(hexma, "EnemyAIHexma", "newNav");
+    enableComponent(boneController.get(), "HeadLookAt");
+
+    writeField(gameController.get(), "hexmaRestart", "playerDead", false);
+    setActive(mittPrick.get(), false);
+    if (auto* clips = playerBedAnim ? playerBedAnim->getComponent<engine::ClipPlayer>() : nullptr) {
+        clips->setSpeed("PlayerInBed", -50);
+        clips->play("PlayerInBed");
+    }
+    callMethod(gameController.get(), "furnitureControlls", "cleanUp");
+    if (auto* days = daysCountHolder ? daysCountHolder->getComponent<StartNewDay>() : nullptr) days->startNewDay();
+    callMethod(daysCountHolder.get(), "resetDay", "resetDays");
+    destroyBearTraps();
+}
+
+}  // namespace hexma

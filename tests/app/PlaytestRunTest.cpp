@@ -1,0 +1,160 @@
+// Headless runs of the house as docs/playtests.md gives them, checked on their traces: the house
+// start, walking at the stick's speeds, a hurt landing off the stairwell edge, and her hunt.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class PlaytestRun : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("hexma-play-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    static std::string data(const char* name) { return std::string(HEXMA_TEST_DATA) + "/" + name; }
+    // One headless run of the house; returns its trace lines.
+    std::vector<json> run(const std::string& args, const char* trace = "t.jsonl") {
+        const fs::path t = dir / trace;
+        std::string cmd = "SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '" + std::string(HEXMA_EXE) +
+                          "' --headless --scene Scene --settings '" + (dir / "settings.json").string() +
+                          "' --trace '" + t.string() + "' " + args + " >/dev/null 2>'" + (dir / "err").string() + "'";
+        int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+        std::vector<json> lines;
+        std::ifstream in(t);
+        for (std::string l; std::getline(in, l);) lines.push_back(json::parse(l));
+        return lines;
+    }
+    static const json* first(const std::vector<json>& lines, const char* event) {
+        for (const json& l : lines)
+            if (l["event"] == event) return &l;
+        return nullptr;
+    }
+    static const json* tickAt(const std::vector<json>& lines, double t) {
+        for (const json& l : lines)
+            if (l["event"] == "tick" && std::abs(l["t"].get<double>() - t) < 1e-6) return &l;
+        return nullptr;
+    }
+};
+
+TEST_F(PlaytestRun, AFreshHouseStartIsDayOneLayoutOneAndTheNextGameUsesLayoutTwo) {
+    auto a = run("--seconds 22 --seed 1", "a.jsonl");
+    const json* day = first(a, "day_started");
+    const json* layout = first(a, "layout");
+    const json* placed = first(a, "hexma_placed");
+    const json* granted = first(a, "control_granted");
+    ASSERT_TRUE(day && layout && placed && granted);
+    EXPECT_EQ((*day)["day"], 1);
+    EXPECT_EQ((*layout)["n"], 1);
+    EXPECT_GE((*placed)["n"].get<int>(), 1);
+    EXPECT_LE((*placed)["n"].get<int>(), 4);
+    // 5 s + 1 s fade-in + 2 s + 1 s fade-out + 11 s, counted from the first frame.
+    EXPECT_NEAR((*granted)["t"].get<double>(), 20.0, 0.2);
+    const json* before = tickAt(a, 20.0);
+    const json* after = tickAt(a, 21.0);
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ((*before)["control"], false);
+    EXPECT_EQ((*after)["control"], true);
+
+    auto b = run("--seconds 2 --seed 1", "b.jsonl");
+    ASSERT_TRUE(first(b, "layout"));
+    EXPECT_EQ((*first(b, "layout"))["n"], 2);
+    std::ifstream in(dir / "settings.json");
+    EXPECT_EQ(json::parse(in)["randomNR"], 2);
+}
+
+TEST_F(PlaytestRun, TheStickWalksAtTheControllersSpeedsUntilAWallStopsIt) {
+    auto lines = run("--seconds 26 --seed 1 --set DiffData=4 --set SensSlideData=90 --input '" +
+                     data("walk-forward-right.txt") + "'");
+    auto pos = [&](double t) {
+        const json* l = tickAt(lines, t);
+        EXPECT_TRUE(l && l->contains("player")) << t;
+        return l && l->contains("player") ? (*l)["player"] : json::object({{"x", 0}, {"y", 0}, {"z", 0}});
+    };
+    // Turned round to face +z, forward at 6 u/s for whole seconds, on one storey.
+    EXPECT_NEAR(pos(23)["z"].get<double>() - pos(22)["z"].get<double>(), 6.0, 0.05);
+    EXPECT_NEAR(pos(24)["z"].get<double>() - pos(23)["z"].get<double>(), 6.0, 0.05);
+    EXPECT_NEAR(pos(22)["x"].get<double>(), pos(24)["x"].get<double>(), 0.05);
+    // Then right (+x) at 6 u/s until SR2's wall stops the capsule short of x = 14.
+    EXPECT_GT(pos(25)["x"].get<double>() - pos(24)["x"].get<double>(), 5.0);
+    EXPECT_LT(pos(26)["x"].get<double>(), 14.0);
+    EXPECT_NEAR(pos(26)["y"].get<double>(), pos(21)["y"].get<double>(), 0.05);
+}
+
+TEST_F(PlaytestRun, WalkingOffTheLandingIntoTheStairwellIsAHurtLanding) {
+    auto lines = run("--seconds 34 --seed 1 --set DiffData=4 --input '" + data("walk-off-stairwell.txt") + "'");
+    const json* land = first(lines, "land");
+    ASSERT_TRUE(land);
+    EXPECT_EQ((*land)["outcome"], "hurt");
+    const double t = (*land)["t"].get<double>();
+    // The controls come back 3.51 s later.
+    const json* held = tickAt(lines, std::ceil(t + 1.0));
+    const json* back = tickAt(lines, std::ceil(t + 3.6));
+    ASSERT_TRUE(held && back);
+    EXPECT_EQ((*held)["control"], false);
+    EXPECT_EQ((*back)["control"], true);
+    EXPECT_LT((*held)["player"]["y"].get<double>(), 2.0);
+}
+
+TEST_F(PlaytestRun, SheSeesThePlayerHuntsAtTheDifficultysSpeedAndRequestsTheCatch) {
+    struct Case { int diff; int seed; double speed; };
+    for (const Case c : {Case{0, 9, 3.8}, Case{1, 9, 2.5}, Case{3, 1, 8.5}}) {
+        SCOPED_TRACE(c.diff);
+        fs::remove(dir / "settings.json");
+        auto lines = run("--seconds 23 --seed " + std::to_string(c.seed) + " --set DiffData=" +
+                         std::to_string(c.diff) + " --input '" + data("walk-into-her-view.txt") + "'");
+        const json* sees = first(lines, "hexma_sees");
+        const json* hunt = first(lines, "hexma_hunt");
+        const json* caught = first(lines, "catch_request");
+        ASSERT_TRUE(sees && hunt && caught);
+        EXPECT_EQ((*hunt)["phase"], "start");
+        EXPECT_LT((*sees)["t"].get<double>(), (*caught)["t"].get<double>());
+        const json* tick = tickAt(lines, 21.0);
+        ASSERT_TRUE(tick);
+        EXPECT_EQ((*tick)["hexma"]["state"], "hunting");
+        EXPECT_NEAR((*tick)["hexma"]["speed"].get<double>(), c.speed, 1e-3);
+    }
+}
+
+TEST_F(PlaytestRun, AGameOfFiveCapturesEndsInTheGameOverAndRepeatsExactlyWithTheSameSeed) {
+    // Normal, no input: she finds the player where he stands, five days running.
+    std::vector<json> games[2];
+    for (auto& g : games) {
+        fs::remove(dir / "settings.json");  // both games start from a fresh install
+        g = run("--seconds 640 --seed 1");
+        std::erase_if(g, [](const json& l) { return l["event"] == "scene_stats"; });  // cache warm or cold
+    }
+    int captures = 0;
+    std::vector<int> endedDays;
+    for (const json& l : games[0]) {
+        if (l["event"] == "capture") ++captures;
+        if (l["event"] == "day_end") endedDays.push_back(l["day"].get<int>());
+    }
+    EXPECT_EQ(captures, 5);
+    EXPECT_EQ(endedDays, (std::vector<int>{1, 2, 3, 4, 5}));
+    const json* over = first(games[0], "game_over");
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ((*over)["film"], 4) << "a fresh install shows the fourth film first";
+    EXPECT_EQ(games[0], games[1]);
+    std::ifstream err(dir / "err");
+    std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("error:"), std::string::npos) << text;
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+// Captures and the end of a day: flag precedence, overlapping instances, the end-of-day guard,
+// the reset table, hosting on "GameController", the Hexma's respawn and the lost-item returns.
+#include <map>
+
+#include "engine/physics/Rigidbody.h"
+#include "flow/LostItemResetManager.h"
+#include "flow/SettingsKeys.h"
+#include "flow/endDay.h"
+#include "flow/hexmaRestart.h"
+#include "flow/playerCaught.h"
+#include "tests/flow/DayCycleFixture.h"
+
+namespace hexma::test {
+namespace {
+
+// A behaviour of another subsystem with whatever bool and float fields a test gives it, and
+// counters for the methods called on it.
+class Bag : public engine::Behaviour {
+public:
+    static constexpr const char* kTypeName = "Bag";
+    explicit Bag(std::string type) : type_(std::move(type)) {}
+    const char* typeName() const override { return type_.c_str(); }
+    std::map<std::string, bool> flags;
+    std::map<std::string, float> numbers;
+    std::map<std::string, int> calls;
+    void fields(engine::Fields& f) override {
+        for (auto& [k, v] : flags) f(k, v);
+        for (auto& [k, v] : numbers) f(k, v);
+    }
+    void methods(engine::Methods& m) override {
+        for (const char* name : {"stopwalk", "newNav", "resetJoystick", "standUp", "playerHit", "playerStuck",
+                                 "PlayerGetsCaught", "PlayerGetsCaughtSpider", "CheckInventory", "NoObjectText"})
+            m.add(name, [name](engine::Behaviour& b, const engine::MethodArg&) { ++static_cast<Bag&>(b).calls[name]; });
+    }
+
+private:
+    std::string type_;
+};
+
+class CaptureTest : public DayCycleTest {
+protected:
+    endDay* ender = nullptr;
+    playerCaught* caught = nullptr;
+    Bag *brainBag = nullptr, *body = nullptr, *steps = nullptr;
+
+    // The day-cycle house with the capture and end-of-day behaviours wired into it.
+    void buildCaptureHouse() {
+        buildHouse(10.0f);
+        // The Hexma's brain as the captures and the reset see it: every flag they touch starts set.
+        // Fresh Hexma and Player objects, carrying field bags in place of the day cycle's probes.
+        hexma = &make("HexmaBag");
+        day->Hexma = hexma;
+        brainBag = hexma->addComponent<Bag>("EnemyAIHexma");
+        brainBag->setEnabled(false);
+        for (const char* f : kHexmaResetFlags) brainBag->flags[f] = true;
+        brainBag->flags["playerCaughtLastTime"] = false;
+        brainBag->flags["dontHitPlayer"] = false;
+        player = &obj("PlayerBag", false);
+        day->Player = player;
+        playerCam = &make("playerCamBag", player);
+        day->playerCam = playerCam;
+        body = player->addComponent<Bag>("FPSControllerNEW");
+        body->flags = {{"ragdollIsHere", true}, {"playerCaught", true}, {"playerLandHard", true}};
+        body->numbers = {{"forwardSpeed", 6}, {"backwardSpeed", 5}, {"sidestepSpeed", 6}};
+        caught = player->addComponent<playerCaught>();
+        caught->player = player;
+        caught->hexma = hexma;
+        caught->gameController = controller;
+        Obj& headBob = make("HeadBob", playerCam);
+        steps = headBob.addComponent<Bag>("Footsteps");
+        caught->footstepScriptHolder = &headBob;
+        caught->joystick = joystick;
+
+        ender = controller->addComponent<endDay>();
+        ender->gameController = controller;
+        ender->daysCountHolder = controller;
+        ender->Player = player;
+        ender->Hexma = hexma;
+        ender->joystick = joystick;
+        ender->playerCam = playerCam;
+        ender->blackScreenTexture = blackScreen;
+        ender->playerInBedCam = day->playerInBed;
+        Obj& start = make("PlayerStartPos");
+        start.setPosition({7, 0.1f, 7});
+        ender->PlayerStartPos = &start;
+    }
+
+    // Runs the game to the first hand-over of control.
+    void toControl() { ASSERT_TRUE(secondsUntilControl(60).has_value()); }
+
+    static constexpr const char* kHexmaResetFlags[] = {
+        "playerGetCaught", "attackingPlayer", "huntPlayer", "playerFallDeath", "dontHitPlayer", "playerInHole",
+        "spiderIsDead", "hitByPepper", "hitByPepperStart", "hexmaPepperReact", "HexmaGonnaSmack",
+        "hexmaStandBesideCar", "hexmaIsFollow"};
+};
+
+TEST_F(CaptureTest, FlagPrecedenceChoosesTheSequence) {
+    struct Row { bool hexma, spider, explode, fall, mom; std::vector<std::string> kinds; };
+    const Row rows[] = {
+        {true, false, false, false, false, {"hexmaTakePlayer"}},
+        {true, true, false, false, false, {}},  // both held: neither of the two starts
+        {false, true, false, false, false, {"spiderBitePlayer"}},
+        {false, false, true, false, false, {"explodingPlayer"}},
+        {true, false, true, false, false, {}},
+        {false, false, false, true, false, {"playerFallDead"}},
+        {true, false, false, true, false, {"hexmaTakePlayer"}},
+        {false, false, true, true, false, {"explodingPlayer", "playerFallDead"}},
+        {true, false, false, false, true, {"hexmaTakePlayer", "momSpiderEat"}},
+        {false, false, true, false, true, {"explodingPlayer"}},  // the mother spider yields only to an explosion
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.hexma << r.spider << r.explode << r.fall << r.mom);
+        eng.unloadScene();
+        engine::Trace::captureToMemory();
+        buildCaptureHouse();
+        toControl();
+        caught->hexmaTakePlayer = r.hexma;
+        caught->spiderBitePlayer = r.spider;
+        caught->explodingPlayer = r.explode;
+        caught->playerFallDead = r.fall;
+        caught->momSpiderEat = r.mom;
+        frames(1);
+        std::vector<std::string> kinds;
+        for (const auto& l : traced("capture")) kinds.push_back(l.substr(l.find("\"kind\":\"") + 8, l.rfind('"') - l.find("\"kind\":\"") - 8));
+        EXPECT_EQ(kinds, r.kinds);
+        // Every sequence except her catch and the mother spider tells her not to hit.
+        const bool dontHit = (r.spider && !r.hexma && !r.explode) || (r.explode && !r.hexma && !r.spider) ||
+                             (r.fall && !r.hexma && !r.spider);
+        EXPECT_EQ(brainBag->flags["dontHitPlayer"], dontHit);
+    }
+}
+
+TEST_F(CaptureTest, HeldFlagStartsAnInstancePerFrameAndOneEndOfDay) {
+    buildCaptureHouse();
+    toControl();
+    caught->hexmaTakePlayer = true;
+    frames(3);  // held for three frames: three instances take control
+    EXPECT_EQ(steps->calls["stopwalk"], 3);
+    EXPECT_EQ(traced("capture").size(), 1u);
+    runFor(1.0);
+    EXPECT_FALSE(caught->hexmaTakePlayer);
+    EXPECT_EQ(traced("day_end").size(), 1u);
+    runFor(8.0);
+    EXPECT_EQ(traced("day_end").size(), 1u);
+    EXPECT_EQ(StartNewDay::daysCounter, 2);
+}
+
+TEST_F(CaptureTest, TwoCapturesInOneSecondGiveOneEndOfDay) {
+    buildCaptureHouse();
+    toControl();
+    caught->hexmaTakePlayer = true;
+    runFor(0.5);
+    caught->playerFallDead = true;  // a second capture before the first end of day is over
+    runFor(0.4);
+    EXPECT_EQ(traced("capture").size(), 2u);
+    runFor(10.0);
+    EXPECT_EQ(traced("day_end").size(), 1u);
+    EXPECT_EQ(traced("day_started").size(), 2u);  // day 1 and day 2 only
+}
+
+TEST_F(CaptureTest, EndOfDayResetsTheListedFields) {
+    buildCaptureHouse();
+    toControl();
+    body->numbers = {{"forwardSpeed", 0}, {"backwardSpeed", 0}, {"sidestepSpeed", 0}};
+    caught->soundPlaying = true;
+    brainBag->flags["seePlayer"] = true;  // not on the list: stays as it is
+    caught->hexmaTakePlayer = true;
+    runFor(7.5);
+    struct Row { Bag* bag; const char* field; float value; };
+    std::vector<Row> rows = {{body, "forwardSpeed", 6}, {body, "backwardSpeed", 5}, {body, "sidestepSpeed", 6}};
+    for (const char* f : {"ragdollIsHere", "playerCaught", "playerLandHard"}) rows.push_back({body, f, 0});
+    for (const char* f : kHexmaResetFlags) rows.push_back({brainBag, f, 0});
+    rows.push_back({brainBag, "seePlayer", 1});
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.field);
+        const float got = r.bag->numbers.count(r.field) ? r.bag->numbers[r.field] : (r.bag->flags[r.field] ? 1.f : 0.f);
+        EXPECT_EQ(got, r.value);
+    }
+    EXPECT_FALSE(caught->soundPlaying);
+    EXPECT_FALSE(brainBag->enabled());
+    EXPECT_EQ(brainBag->calls["newNav"], 1);
+    EXPECT_FALSE(player->activeSelf());
+    EXPECT_EQ(player->position(), (engine::Vec3{7, 0.1f, 7}));
+    EXPECT_FALSE(ender->enDayStart);
+}
+
+TEST_F(CaptureTest, SequencesSurvivePlayerSwitchedOffAndNoCaptureBeforeControl) {
+    buildCaptureHouse();
+    toControl();
+    caught->hexmaTakePlayer = true;
+    runFor(0.5);
+    player->setActive(false);  // the end of day switches the player off; here even earlier
+    runFor(8.0);
+    EXPECT_EQ(traced("day_end").size(), 1u);
+    EXPECT_EQ(StartNewDay::daysCounter, 2);
+    // Through the wake-up the player is off and her brain disabled: a raised flag starts nothing.
+    caught->hexmaTakePlayer = true;
+    runFor(5.0);
+    EXPECT_FALSE(brainBag->enabled());
+    EXPECT_EQ(traced("capture").size(), 1u);
+}
+
+TEST(HexmaRestartTest, CountdownsByDifficultyAndStartPointsAwayFromThePlayer) {
+    engine::Engine eng;
+    struct Row { int diff; float knockOut, shot; };
+    const Row rows[] = {{0, 30, 60}, {1, 90, 120}, {2, 0, 30}, {3, 0, 15}, {4, -7, -7}};
+    auto& o = eng.createObject("GameController");
+    auto* r = o.addComponent<hexmaRestart>();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.diff);
+        eng.store().write(keys::DiffData, row.diff);
+        r->timerCount = -7;
+        r->setTime();
+        EXPECT_EQ(r->timerCount, row.knockOut);
+        r->timerCount = -7;
+        r->setTime2();
+        EXPECT_EQ(r->timerCount, row.shot);
+    }
+    engine::SceneObject* starts[4];
+    engine::Ref<engine::SceneObject>* fields[] = {&r->HexmaStartPos1, &r->HexmaStartPos2, &r->HexmaStartPos3,
+                                                  &r->HexmaStartPos4};
+    for (int i = 0; i < 4; ++i) *fields[i] = starts[i] = &eng.createObject("HexmaStartPos" + std::to_string(i + 1));
+    // Floor of each start point: 1 cellar, 2 upper floor, 3 ground floor, 4 side house.
+    struct Floor { bool* flag; int own; };
+    const Floor floors[] = {{&r->playerFloor_Cellar, 1}, {&r->playerFloor_2, 2}, {&r->playerFloor_1, 3},
+                            {&r->playerFloor_SideHouse, 4}};
+    for (const Floor& fl : floors) {
+        r->playerFloor_1 = r->playerFloor_2 = r->playerFloor_Cellar = r->playerFloor_SideHouse = false;
+        *fl.flag = true;
+        for (int n = 1; n <= 4; ++n) {
+            EXPECT_NE(r->startFor(n), starts[fl.own - 1]) << "drawn " << n << ", player on " << fl.own;
+            EXPECT_EQ(r->startFor(n), starts[n == fl.own ? n % 4 : n - 1]);
+        }
+    }
+}
+
+TEST(HexmaRestartTest, HardKnockOutRespawnsOnTheNextFrame) {
+    engine::Engine eng;
+    eng.store().write(keys::DiffData, 2);
+    auto& o = eng.createObject("GameController");
+    auto* r = o.addComponent<hexmaRestart>();
+    auto& her = eng.createObject("HexmaParent");
+    auto& start = eng.createObject("HexmaStartPos");
+    start.setPosition({5, 0, 5});
+    r->Hexma = &her;
+    r->HexmaStartPos1 = r->HexmaStartPos2 = r->HexmaStartPos3 = r->HexmaStartPos4 = &start;
+    her.setActive(false);
+    r->setTime();
+    r->startTimer = true;
+    eng.frame(1.0 / 60.0);
+    EXPECT_FALSE(r->startTimer);
+    EXPECT_TRUE(her.activeSelf());
+    EXPECT_EQ(her.position(), (engine::Vec3{5, 0, 5}));
+}
+
+TEST(LostItemTest, ChanceRampAndReturnsAtRest) {
+    engine::Engine eng;
+    auto& o = eng.createObject("GameController");
+    auto* lost = o.addComponent<LostItemResetManager>();
+    const float expected[] = {0, 0, 25, 35, 45, 55, 65, 75, 75, 75};
+    for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(lost->cellarChance(i + 1), expected[i]) << "reset " << i + 1;
+
+    auto& well = eng.createObject("well");
+    well.setPosition({1, 2, 3});
+    auto& cellar = eng.createObject("cellar");
+    cellar.setPosition({-9, -9, -9});
+    auto& wellText = eng.createObject("wellText");
+    wellText.setActive(false);
+    lost->objectResetPosWell = &well;
+    lost->objectResetPosSpiderCellar = &cellar;
+    lost->objectResetToWellText = &wellText;
+    auto& item = eng.createObject("vase");
+    auto* body = item.addComponent<engine::Rigidbody>();
+    for (int i = 0; i < 2; ++i) {  // the free resets always go to the well
+        item.setPosition({0, -50, 0});
+        body->setVelocity({0, -20, 0});
+        lost->ResetLostItem(&item);
+        EXPECT_EQ(item.position(), (engine::Vec3{1, 2, 3}));
+        EXPECT_EQ(body->velocity(), (engine::Vec3{0, 0, 0}));
+    }
+    EXPECT_TRUE(wellText.activeSelf());
+    lost->ResetLostItem(nullptr);
+    EXPECT_EQ(lost->resets(), 2);
+    lost->ResetCounter();
+    EXPECT_EQ(lost->resets(), 0);
+}
+
+}  // namespace
+}  // namespace hexma::test
