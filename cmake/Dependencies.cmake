@@ -36,3 +36,7 @@ find_package(OpenAL REQUIRED)
 find_package(glm REQUIRED CONFIG)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+if(HEXMA_GLES)
+  # CMake 3.25 FindOpenGL has no GLES3 component; Mesa ships a pkg-config file.
+  pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
+endif()

@@ -1,9 +1,13 @@
-// OpenGL 3.3 core renderer: sky, lit primitives with fog per pixel, particles, the 2D overlay.
+// OpenGL 3.3 core (or, with HEXMA_GLES, OpenGL ES 3.0) renderer: sky, lit primitives with fog per pixel, particles, the 2D overlay.
 // Shaders are written once and compiled as GLSL 3.30 core here; swapping the #version line
 // (kGlslHeader) makes them valid GLSL ES 3.00 for phones.
+#ifdef HEXMA_GLES
+#include <GLES3/gl3.h>
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -29,7 +33,11 @@ namespace engine {
 
 namespace {
 
+#ifdef HEXMA_GLES
+constexpr const char* kGlslHeader = "#version 300 es\nprecision highp float;\n";
+#else
 constexpr const char* kGlslHeader = "#version 330 core\nprecision highp float;\n";
+#endif
 
 constexpr const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -54,21 +62,29 @@ void main() {
 )";
 
 // Fog is computed per fragment from the view-space distance (per-vertex fog is wrong on big
-// triangles such as a floor).
+// triangles such as a floor). The mode is compiled in (FOG_MODE): a software rasteriser runs both
+// sides of a branch on a uniform, so each mode gets its own program.
 constexpr const char* kFogFs = R"(
-uniform int uFogMode;     // 0 off, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // start, end, density
 vec3 applyFog(vec3 c, float dist) {
-    if (uFogMode == 0) return c;
-    float f;
-    if (uFogMode == 1) f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-    else if (uFogMode == 2) f = exp(-uFogParams.z * dist);
-    else { float d = uFogParams.z * dist; f = exp(-d * d); }
+#if FOG_MODE == 0
+    return c;
+#else
+#if FOG_MODE == 1
+    float f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+#elif FOG_MODE == 2
+    float f = exp(-uFogParams.z * dist);
+#else
+    float d = uFogParams.z * dist;
+    float f = exp(-d * d);
+#endif
     return mix(uFogColor, c, f);
+#endif
 }
 )";
 
+// Variants are compiled in: LAMPS (0..4 lamps), HAS_TEX, UNLIT.
 constexpr const char* kLitFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -76,36 +92,34 @@ in vec3 vViewPos;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform vec3 uTint;
-uniform int uUnlit;
-uniform int uHasTex;
 uniform sampler2D uTex;
 uniform vec3 uAmbient;
 uniform vec3 uSunDir;     // direction the light travels
 uniform vec3 uSunColor;
-uniform int uLampCount;
 uniform vec4 uLampPos[4];   // xyz, range
 uniform vec4 uLampColor[4]; // rgb * intensity
 uniform vec4 uLampDir[4];   // spot axis, cos(half angle); w < -1 for point lights
 out vec4 fragColor;
 void main() {
     vec4 base = uColor;
-    if (uHasTex != 0) base *= texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
+#if HAS_TEX
+    base *= texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
+#endif
     vec3 c = base.rgb;
-    if (uUnlit == 0) {
-        vec3 n = normalize(vNormal);
-        vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
-        for (int i = 0; i < 4; ++i) {
-            if (i >= uLampCount) break;
-            vec3 d = uLampPos[i].xyz - vWorld;
-            float dist = length(d);
-            vec3 l = d / max(dist, 1e-4);
-            float att = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
-            att *= att;
-            if (uLampDir[i].w >= -1.0) att *= smoothstep(uLampDir[i].w, uLampDir[i].w + 0.05, dot(-l, uLampDir[i].xyz));
-            light += uLampColor[i].rgb * att * max(dot(n, l), 0.0);
-        }
-        c *= light * uTint;
+#if !UNLIT
+    vec3 n = normalize(vNormal);
+    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+    for (int i = 0; i < LAMPS; ++i) {
+        vec3 d = uLampPos[i].xyz - vWorld;
+        float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
+        float att = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
+        att *= att;
+        if (uLampDir[i].w >= -1.0) att *= smoothstep(uLampDir[i].w, uLampDir[i].w + 0.05, dot(-l, uLampDir[i].xyz));
+        light += uLampColor[i].rgb * att * max(dot(n, l), 0.0);
     }
+    c *= light * uTint;
+#endif
     fragColor = vec4(applyFog(c, length(vViewPos)), base.a);
 }
 )";
@@ -207,9 +221,9 @@ GLuint compile(GLenum type, const std::string& src, std::string& error) {
     return s;
 }
 
-GLuint program(const char* vs, const char* fs, bool fog, std::string& error) {
-    std::string v = std::string(kGlslHeader) + vs;
-    std::string f = std::string(kGlslHeader) + (fog ? kFogFs : "") + fs;
+GLuint program(const char* vs, const char* fs, bool fog, std::string& error, const std::string& defines = "") {
+    std::string v = std::string(kGlslHeader) + defines + vs;
+    std::string f = std::string(kGlslHeader) + defines + (fog ? kFogFs : "") + fs;
     GLuint a = compile(GL_VERTEX_SHADER, v, error);
     if (!a) return 0;
     GLuint b = compile(GL_FRAGMENT_SHADER, f, error);
@@ -250,6 +264,13 @@ struct GpuMesh {
     GLsizei count = 0;
 };
 
+struct LitProgram {
+    GLuint id = 0;
+    GLint model = -1, normalMat = -1, viewProj = -1, view = -1, color = -1, tint = -1, tex = -1, ambient = -1,
+          sunDir = -1, sunColor = -1, lampPos = -1, lampColor = -1, lampDir = -1, fogColor = -1, fogParams = -1;
+    unsigned frame = ~0u;  // the frame whose shared uniforms it holds
+};
+
 struct OverlayVertex {
     float x, y, u, v, r, g, b, a;
 };
@@ -257,7 +278,21 @@ struct OverlayVertex {
 class GlBackend final : public RenderSystem::Backend {
 public:
     std::string assets;
-    GLuint lit = 0, sky = 0, particles = 0, overlay = 0;
+    GLuint sky = 0, overlay = 0;
+    std::unordered_map<int, LitProgram> litPrograms;  // by compiled-in features, see litProgram()
+    std::array<GLuint, 4> particlePrograms{};         // by fog mode
+    // This frame's camera, lights and fog, given to each lit program the first time it is used.
+    struct Frame {
+        const RenderSettings* set = nullptr;
+        glm::mat4 vp{1.0f}, view{1.0f};
+        glm::vec3 ambient{0.25f}, sunDir{0, -1, 0}, sunColor{0};
+        int fogMode = 0, lampCount = 0;
+        glm::vec4 lampPos[4]{}, lampColor[4]{}, lampDir[4]{};
+    } frame;
+    unsigned frameNo = 0;
+    // GL state already set during the scene pass (repeated binds are skipped).
+    GLuint curProgram = 0, curVao = 0, curTex = 0;
+    bool cullOn = false;
     std::array<GpuMesh, 6> meshes{};
     GLuint emptyVao = 0;
     GLuint dynVao = 0, dynVbo = 0;  // overlay and particle vertices, rewritten each frame
@@ -288,14 +323,20 @@ public:
             glDeleteRenderbuffers(1, &fboColor);
             glDeleteRenderbuffers(1, &fboDepth);
         }
-        for (GLuint p : {lit, sky, particles, overlay}) glDeleteProgram(p);
+        for (auto& [k, p] : litPrograms) glDeleteProgram(p.id);
+        for (GLuint p : particlePrograms) glDeleteProgram(p);
+        for (GLuint p : {sky, overlay}) glDeleteProgram(p);
     }
 
     bool init(std::string& error) {
-        lit = program(kLitVs, kLitFs, true, error);
-        if (lit) sky = program(kSkyVs, kSkyFs, false, error);
-        if (sky) particles = program(kParticleVs, kParticleFs, true, error);
-        if (particles) overlay = program(kOverlayVs, kOverlayFs, false, error);
+        // The most general lit variant and the particles are built now so a shader error shows at
+        // start; the other variants are built when a frame first needs them.
+        std::string defines = "#define LAMPS 4\n#define HAS_TEX 1\n#define UNLIT 0\n#define FOG_MODE 1\n";
+        if (GLuint probe = program(kLitVs, kLitFs, true, error, defines)) glDeleteProgram(probe);
+        else return false;
+        sky = program(kSkyVs, kSkyFs, false, error);
+        if (sky) particlePrograms[1] = program(kParticleVs, kParticleFs, true, error, "#define FOG_MODE 1\n");
+        if (particlePrograms[1]) overlay = program(kOverlayVs, kOverlayFs, false, error);
         if (!overlay) return false;
         for (int i = 0; i < 6; ++i) upload(meshes[static_cast<size_t>(i)], buildPrimitive(static_cast<Primitive>(i)));
         glGenVertexArrays(1, &emptyVao);
@@ -356,6 +397,7 @@ public:
         std::vector<unsigned char> px = path.empty() ? std::vector<unsigned char>{} : loadImageRgba(path, w, h);
         if (px.empty()) Log::warn("texture '" + name + "' not found among the assets; drawn plain");
         else t = makeTexture(w, h, px.data(), GL_RGBA);
+        curTex = 0;  // makeTexture left its texture bound
         textures.emplace(name, t);
         return t;
     }
@@ -417,14 +459,61 @@ public:
         }
     }
 
-    void setFog(GLuint p, const RenderSettings* set) {
-        int mode = 0;
-        if (set && set->fog) mode = set->fogMode == "exponential" ? 2 : set->fogMode == "exponential2" ? 3 : 1;
-        glUniform1i(loc(p, "uFogMode"), mode);
-        if (set) {
-            glUniform3fv(loc(p, "uFogColor"), 1, glm::value_ptr(rgb(set->fogColor)));
-            glUniform3f(loc(p, "uFogParams"), set->fogStart, set->fogEnd, set->fogDensity);
+    static int fogModeOf(const RenderSettings* set) {
+        if (!set || !set->fog) return 0;
+        return set->fogMode == "exponential" ? 2 : set->fogMode == "exponential2" ? 3 : 1;
+    }
+
+    // The lit program for one combination of compiled-in features, built on first use. Its
+    // uniform locations are looked up once, here.
+    LitProgram* litProgram(int lamps, bool tex, bool unlit, int fogMode) {
+        const int key = lamps | (tex ? 8 : 0) | (unlit ? 16 : 0) | (fogMode << 5);
+        auto it = litPrograms.find(key);
+        if (it != litPrograms.end()) return it->second.id ? &it->second : nullptr;
+        std::string error;
+        const std::string defines = "#define LAMPS " + std::to_string(lamps) + "\n#define HAS_TEX " +
+                                    (tex ? "1" : "0") + "\n#define UNLIT " + (unlit ? "1" : "0") +
+                                    "\n#define FOG_MODE " + std::to_string(fogMode) + "\n";
+        LitProgram lp;
+        lp.id = program(kLitVs, kLitFs, true, error, defines);
+        if (!lp.id) Log::error("lit shader variant could not be built: " + error);
+        else {
+            const GLuint id = lp.id;
+            lp.model = loc(id, "uModel");
+            lp.normalMat = loc(id, "uNormalMat");
+            lp.viewProj = loc(id, "uViewProj");
+            lp.view = loc(id, "uView");
+            lp.color = loc(id, "uColor");
+            lp.tint = loc(id, "uTint");
+            lp.tex = loc(id, "uTex");
+            lp.ambient = loc(id, "uAmbient");
+            lp.sunDir = loc(id, "uSunDir");
+            lp.sunColor = loc(id, "uSunColor");
+            lp.lampPos = loc(id, "uLampPos");
+            lp.lampColor = loc(id, "uLampColor");
+            lp.lampDir = loc(id, "uLampDir");
+            lp.fogColor = loc(id, "uFogColor");
+            lp.fogParams = loc(id, "uFogParams");
         }
+        auto [ins, ok] = litPrograms.emplace(key, lp);
+        (void)ok;
+        return ins->second.id ? &ins->second : nullptr;
+    }
+
+    GLuint particleProgram(int fogMode) {
+        GLuint& p = particlePrograms[static_cast<size_t>(fogMode)];
+        if (!p) {
+            std::string error;
+            p = program(kParticleVs, kParticleFs, true, error, "#define FOG_MODE " + std::to_string(fogMode) + "\n");
+            if (!p) Log::error("particle shader could not be built: " + error);
+        }
+        return p;
+    }
+
+    void setFog(GLint colorLoc, GLint paramsLoc, const RenderSettings* set) {
+        if (!set) return;
+        glUniform3fv(colorLoc, 1, glm::value_ptr(rgb(set->fogColor)));
+        glUniform3f(paramsLoc, set->fogStart, set->fogEnd, set->fogDensity);
     }
 
     void drawScene(const RenderSystem& rs, const ViewPose& v, const RenderSettings* set, bool solidClear, float aspect,
@@ -435,41 +524,36 @@ public:
         const glm::mat4 viewM = glm::inverse(poseMatrix(v.position, v.rotation, Vec3::one()));
         const glm::mat4 vp = proj * viewM;
 
-        if (!solidClear) {
-            RenderSettings defaults;
-            const RenderSettings& s = set ? *set : defaults;
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
-            glUseProgram(sky);
-            glUniformMatrix4fv(loc(sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(vp)));
-            glUniform3fv(loc(sky, "uTop"), 1, glm::value_ptr(rgb(s.skyTop)));
-            glUniform3fv(loc(sky, "uHorizon"), 1, glm::value_ptr(rgb(s.skyHorizon)));
-            glUniform3fv(loc(sky, "uBottom"), 1, glm::value_ptr(rgb(s.skyBottom)));
-            glBindVertexArray(emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats.drawCalls;
-            glDepthMask(GL_TRUE);
-        }
+        ++frameNo;
+        frame.set = set;
+        frame.vp = vp;
+        frame.view = viewM;
+        frame.ambient = set ? rgb(set->ambientColor) : glm::vec3(0.25f);
+        frame.fogMode = fogModeOf(set);
+        gatherLights(rs, v.position);
+        curProgram = 0;
+        curVao = 0;
+        curTex = 0;
+        cullOn = false;
+        glDisable(GL_CULL_FACE);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
 
-        glUseProgram(lit);
-        glUniformMatrix4fv(loc(lit, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-        glUniformMatrix4fv(loc(lit, "uView"), 1, GL_FALSE, glm::value_ptr(viewM));
-        glUniform3fv(loc(lit, "uAmbient"), 1, glm::value_ptr(set ? rgb(set->ambientColor) : glm::vec3(0.25f)));
-        glUniform1i(loc(lit, "uTex"), 0);
-        setFog(lit, set);
-        setLights(rs, v.position);
-
-        // Opaque first, then transparent from far to near without depth writes.
-        static thread_local std::vector<std::pair<float, const MeshRenderer*>> glass;
+        // Opaque first, nearest first so hidden pixels fail the depth test before they are shaded;
+        // the sky then fills only what no geometry covers (it lies on the far plane); transparent
+        // last, from far to near without depth writes.
+        static thread_local std::vector<std::pair<float, const MeshRenderer*>> solid, glass;
+        solid.clear();
         glass.clear();
-        glDisable(GL_BLEND);
+        const Vec3 ahead = v.rotation * Vec3::forward();
         for (const MeshRenderer* m : rs.meshes()) {
-            if (m->material.transparent()) {
-                glass.emplace_back((m->object().position() - v.position).sqrLength(), m);
-                continue;
-            }
+            const Vec3 d = m->object().position() - v.position;
+            if (m->material.transparent()) glass.emplace_back(d.sqrLength(), m);
+            else solid.emplace_back(d.x * ahead.x + d.y * ahead.y + d.z * ahead.z, m);
+        }
+        std::stable_sort(solid.begin(), solid.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        glDisable(GL_BLEND);
+        for (auto& [d, m] : solid) {
             drawMesh(*m, m->material, stats);
             if (m->hasSecondMaterial) {
                 glEnable(GL_BLEND);
@@ -478,20 +562,40 @@ public:
                 glDisable(GL_BLEND);
             }
         }
+
+        if (!solidClear) {
+            RenderSettings defaults;
+            const RenderSettings& s = set ? *set : defaults;
+            glDepthMask(GL_FALSE);
+            glUseProgram(sky);
+            curProgram = sky;
+            glUniformMatrix4fv(loc(sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(vp)));
+            glUniform3fv(loc(sky, "uTop"), 1, glm::value_ptr(rgb(s.skyTop)));
+            glUniform3fv(loc(sky, "uHorizon"), 1, glm::value_ptr(rgb(s.skyHorizon)));
+            glUniform3fv(loc(sky, "uBottom"), 1, glm::value_ptr(rgb(s.skyBottom)));
+            setCull(false);
+            bindVao(emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats.drawCalls;
+            glDepthMask(GL_TRUE);
+        }
+
         std::sort(glass.begin(), glass.end(), [](auto& a, auto& b) { return a.first > b.first; });
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         for (auto& [d, m] : glass) drawMesh(*m, m->material, stats);
-        glDisable(GL_CULL_FACE);
+        setCull(false);
         drawParticles(rs, v, vp, viewM, set, stats);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
+        glBindVertexArray(0);
     }
 
-    void setLights(const RenderSystem& rs, Vec3 eye) {
+    // The directional light and the nearest lamps of this frame (how many depends on the quality).
+    void gatherLights(const RenderSystem& rs, Vec3 eye) {
         const Light* sun = nullptr;
         static thread_local std::vector<std::pair<float, const Light*>> lamps;
         lamps.clear();
@@ -502,52 +606,85 @@ public:
                 lamps.emplace_back((l->object().position() - eye).sqrLength(), l);
             }
         }
-        glm::vec3 dir(0, -1, 0), col(0);
+        frame.sunDir = glm::vec3(0, -1, 0);
+        frame.sunColor = glm::vec3(0);
         if (sun) {
-            dir = gv(sun->object().forward().normalized());
-            col = rgb(sun->color) * sun->intensity;
+            frame.sunDir = gv(sun->object().forward().normalized());
+            frame.sunColor = rgb(sun->color) * sun->intensity;
         }
-        glUniform3fv(loc(lit, "uSunDir"), 1, glm::value_ptr(dir));
-        glUniform3fv(loc(lit, "uSunColor"), 1, glm::value_ptr(col));
         const size_t maxLamps = rs.quality() == Quality::Low ? 1 : rs.quality() == Quality::Medium ? 2 : 4;
         std::sort(lamps.begin(), lamps.end(), [](auto& a, auto& b) { return a.first < b.first; });
         const size_t n = std::min(maxLamps, lamps.size());
-        glm::vec4 pos[4]{}, color[4]{}, axis[4]{};
-        for (size_t i = 0; i < n; ++i) {
+        frame.lampCount = static_cast<int>(n);
+        for (size_t i = 0; i < 4; ++i) {
+            frame.lampPos[i] = frame.lampColor[i] = frame.lampDir[i] = glm::vec4(0);
+            if (i >= n) continue;
             const Light& l = *lamps[i].second;
-            pos[i] = glm::vec4(gv(l.object().position()), std::max(0.01f, l.range));
-            color[i] = glm::vec4(rgb(l.color) * l.intensity, 1);
-            axis[i] = l.kind == "spot" ? glm::vec4(gv(l.object().forward().normalized()),
-                                                   std::cos(0.5f * l.spotAngle * kDegToRad))
-                                       : glm::vec4(0, 0, 1, -2);
+            frame.lampPos[i] = glm::vec4(gv(l.object().position()), std::max(0.01f, l.range));
+            frame.lampColor[i] = glm::vec4(rgb(l.color) * l.intensity, 1);
+            frame.lampDir[i] = l.kind == "spot" ? glm::vec4(gv(l.object().forward().normalized()),
+                                                            std::cos(0.5f * l.spotAngle * kDegToRad))
+                                                : glm::vec4(0, 0, 1, -2);
         }
-        glUniform1i(loc(lit, "uLampCount"), static_cast<GLint>(n));
-        glUniform4fv(loc(lit, "uLampPos"), 4, glm::value_ptr(pos[0]));
-        glUniform4fv(loc(lit, "uLampColor"), 4, glm::value_ptr(color[0]));
-        glUniform4fv(loc(lit, "uLampDir"), 4, glm::value_ptr(axis[0]));
+    }
+
+    // Makes a lit program current, giving it this frame's camera, lights and fog once per frame.
+    void useLit(LitProgram& p) {
+        if (curProgram != p.id) {
+            glUseProgram(p.id);
+            curProgram = p.id;
+        }
+        if (p.frame == frameNo) return;
+        p.frame = frameNo;
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(frame.vp));
+        glUniformMatrix4fv(p.view, 1, GL_FALSE, glm::value_ptr(frame.view));
+        glUniform3fv(p.ambient, 1, glm::value_ptr(frame.ambient));
+        glUniform1i(p.tex, 0);
+        setFog(p.fogColor, p.fogParams, frame.set);
+        glUniform3fv(p.sunDir, 1, glm::value_ptr(frame.sunDir));
+        glUniform3fv(p.sunColor, 1, glm::value_ptr(frame.sunColor));
+        glUniform4fv(p.lampPos, 4, glm::value_ptr(frame.lampPos[0]));
+        glUniform4fv(p.lampColor, 4, glm::value_ptr(frame.lampColor[0]));
+        glUniform4fv(p.lampDir, 4, glm::value_ptr(frame.lampDir[0]));
+    }
+
+    void setCull(bool on) {
+        if (on == cullOn) return;
+        if (on) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        cullOn = on;
+    }
+
+    void bindVao(GLuint vao) {
+        if (vao == curVao) return;
+        glBindVertexArray(vao);
+        curVao = vao;
     }
 
     void drawMesh(const MeshRenderer& m, const Material& mat, RenderStats& stats) {
+        const GLuint tex = texture(mat.texture);
+        const bool unlit = mat.shader == "unlit";
+        LitProgram* p = litProgram(unlit ? 0 : frame.lampCount, tex != white, unlit, frame.fogMode);
+        if (!p) return;
+        useLit(*p);
         const SceneObject& o = m.object();
         glm::mat4 model = poseMatrix(o.position(), o.rotation(), o.lossyScale());
         glm::mat3 nm = glm::inverseTranspose(glm::mat3(model));
-        glUniformMatrix4fv(loc(lit, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(loc(lit, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
-        glUniform4f(loc(lit, "uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-        glUniform3f(loc(lit, "uTint"), m.lightmapTint.r, m.lightmapTint.g, m.lightmapTint.b);
-        glUniform1i(loc(lit, "uUnlit"), mat.shader == "unlit" ? 1 : 0);
-        glUniform1i(loc(lit, "uHasTex"), mat.texture.empty() ? 0 : 1);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture(mat.texture));
+        glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+        glUniform4f(p->color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+        glUniform3f(p->tint, m.lightmapTint.r, m.lightmapTint.g, m.lightmapTint.b);
+        if (tex != curTex) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            curTex = tex;
+        }
         const GpuMesh& g = meshes[static_cast<size_t>(m.primitive())];
         // Boxes and planes (walls, floors: most of the pixels) skip their back faces; the round
         // shapes and anything mirrored by a negative scale are drawn two-sided.
         const Vec3 sc = o.lossyScale();
-        const bool cull = (m.primitive() == Primitive::Box || m.primitive() == Primitive::Plane) &&
-                          sc.x * sc.y * sc.z > 0;
-        if (cull) glEnable(GL_CULL_FACE);
-        else glDisable(GL_CULL_FACE);
-        glBindVertexArray(g.vao);
+        setCull((m.primitive() == Primitive::Box || m.primitive() == Primitive::Plane) && sc.x * sc.y * sc.z > 0);
+        bindVao(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
         ++stats.meshes;
@@ -573,11 +710,14 @@ public:
             }
         }
         if (pverts.empty()) return;
+        const GLuint particles = particleProgram(fogModeOf(set));
+        if (!particles) return;
         glUseProgram(particles);
+        curProgram = particles;
         glUniformMatrix4fv(loc(particles, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
         glUniformMatrix4fv(loc(particles, "uView"), 1, GL_FALSE, glm::value_ptr(viewM));
-        setFog(particles, set);
-        glBindVertexArray(dynVao);
+        setFog(loc(particles, "uFogColor"), loc(particles, "uFogParams"), set);
+        bindVao(dynVao);
         glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pverts.size() * sizeof(float)), pverts.data(), GL_STREAM_DRAW);
         const GLsizei stride = 9 * sizeof(float);
@@ -589,7 +729,6 @@ public:
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pverts.size() / 9));
         ++stats.drawCalls;
-        glUseProgram(lit);
     }
 
     // ---------- overlay ----------
