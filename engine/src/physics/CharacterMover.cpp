@@ -13,6 +13,7 @@ void CharacterMover::fields(Fields& f) {
     f("height", height_);
     f("radius", radius_);
     f("stepOffset", stepOffset_);
+    f("slopeLimit", slopeLimit_);
     f("skinWidth", skinWidth_);
 }
 
@@ -25,6 +26,8 @@ void CharacterMover::setRadius(float r) {
     radius_ = r;
     shapeChanged();
 }
+
+void CharacterMover::setSlopeLimit(float degrees) { slopeLimit_ = clampf(degrees, 0, 90); }
 
 Vec3 CharacterMover::worldCenter() const { return object().position() + object().rotation() * center(); }
 
@@ -194,6 +197,29 @@ void World::carryAndRecover(CharacterMover& m) {
     if (!(center == start)) placeMover(m, center);
 }
 
+// The face under a down-sweep hit. A capsule resting on an edge gets the normal from the edge
+// to its centre, so a tilted normal is checked with a short ray just beyond the contact, into the
+// hit collider: a step's edge has a level top there, a ramp has itself.
+Vec3 World::surfaceNormal(const Sweep& s) const {
+    Vec3 n = s.normal;
+    Vec3 across{n.x, 0, n.z};
+    if (across.sqrLength() < 1e-8f || !s.collider->data_ || !s.collider->data_->rep) return n;
+    const btCollisionObject* o = s.collider->data_->rep->object.get();
+    Vec3 from = s.point - across.normalized() * 0.03f + Vec3{0, 0.1f, 0};
+    Vec3 to = from - Vec3{0, 0.2f, 0};
+    btCollisionWorld::ClosestRayResultCallback cb(bt(from), bt(to));
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), bt(from)),
+                                    btTransform(btQuaternion::getIdentity(), bt(to)), const_cast<btCollisionObject*>(o),
+                                    o->getCollisionShape(), o->getWorldTransform(), cb);
+    if (!cb.hasHit() || cb.m_closestHitFraction <= 0) return n;  // started inside: a steep face
+    return vec(cb.m_hitNormalWorld).normalized();
+}
+
+bool World::steep(const CharacterMover& m, const Sweep& s) const {
+    float minUp = std::cos(m.slopeLimit() * kDegToRad) - 1e-3f;
+    return s.normal.y < minUp && surfaceNormal(s).y < minUp;
+}
+
 World::MoveResult World::tryMove(CharacterMover& m, Vec3 start, Vec3 d, float stepUp) {
     float skin = m.skinWidth();
     MoveResult res;
@@ -216,12 +242,21 @@ World::MoveResult World::tryMove(CharacterMover& m, Vec3 start, Vec3 d, float st
         float probe = down + 2 * skin;
         Sweep s = sweepMover(m, pos, pos - Vec3{0, probe, 0});
         if (s.hit) {
-            // Anything under the capsule holds it up, a step's edge too.
-            pos.y -= std::clamp(s.fraction * probe - skin, 0.0f, down);
-            res.grounded = s.normal.y > 1e-3f;
-            res.ground = res.grounded ? s.collider : nullptr;
+            // Anything under the capsule holds it up, a step's edge too, unless it is too steep.
+            float fell = std::clamp(s.fraction * probe - skin, 0.0f, down);
+            pos.y -= fell;
             float feet = start.y - m.height() * 0.5f;
             res.tooHigh = stepUp > 0 && s.point.y - feet > m.stepOffset() + 1e-3f;
+            if (s.normal.y > 1e-3f && steep(m, s)) {
+                // Not ground: the rest of the fall slides down along it, then the ground is looked for again.
+                res.steep = true;
+                if (down - fell > 1e-6f) pos = slideMover(m, pos, Vec3{0, -(down - fell), 0});
+                s = sweepMover(m, pos, pos - Vec3{0, 2 * skin, 0});
+                if (s.hit) pos.y -= std::clamp(s.fraction * 2 * skin - skin, 0.0f, skin);
+                if (s.hit && steep(m, s)) s.hit = false;
+            }
+            res.grounded = s.hit && s.normal.y > 1e-3f;
+            res.ground = res.grounded ? s.collider : nullptr;
         } else {
             pos.y -= down;
         }
@@ -238,7 +273,8 @@ void World::moveMover(CharacterMover& m, Vec3 d) {
     // move is made again without it.
     bool walking = d.y <= 0 && (d.x * d.x + d.z * d.z) > 1e-12f && m.grounded_;
     MoveResult r = tryMove(m, start, d, walking ? m.stepOffset() : 0.0f);
-    if (r.tooHigh) r = tryMove(m, start, d, 0.0f);
+    // Stepping up must not land on something too steep either.
+    if (r.tooHigh || (walking && r.steep)) r = tryMove(m, start, d, 0.0f);
     placeMover(m, r.pos);
     m.grounded_ = r.grounded;
     m.ground_ = r.ground;

@@ -1,28 +1,39 @@
 #include "engine/physics/HingeJoint.h"
 
 #include "World.h"
+#include "engine/physics/ConeJoint.h"
 
 namespace engine {
 
-HingeJoint::~HingeJoint() = default;
+Joint::~Joint() = default;
 
-void HingeJoint::fields(Fields& f) {
+void Joint::fields(Fields& f) {
     f("connectedBody", connectedBody);
     f("anchor", anchor);
     f("axis", axis);
+}
+
+void Joint::onWorldEnter() { physics::World::of(*this).addJoint(*this); }
+void Joint::onWorldLeave() {
+    if (auto* w = physics::World::find(*this)) w->removeJoint(*this);
+}
+
+bool Joint::connected() const {
+    if (auto* w = physics::World::find(*this)) w->sync();
+    return data_ && data_->constraint;
+}
+
+void HingeJoint::fields(Fields& f) {
+    Joint::fields(f);
     f("useLimits", useLimits);
     f("minAngle", minAngle);
     f("maxAngle", maxAngle);
 }
 
-void HingeJoint::onWorldEnter() { physics::World::of(*this).addJoint(*this); }
-void HingeJoint::onWorldLeave() {
-    if (auto* w = physics::World::find(*this)) w->removeJoint(*this);
-}
-
-bool HingeJoint::connected() const {
-    if (auto* w = physics::World::find(*this)) w->sync();
-    return data_ && data_->constraint;
+void ConeJoint::fields(Fields& f) {
+    Joint::fields(f);
+    f("swingLimit", swingLimit);
+    f("twistLimit", twistLimit);
 }
 
 }  // namespace engine

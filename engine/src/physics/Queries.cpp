@@ -200,6 +200,7 @@ void registerPhysicsComponents() {
     ComponentRegistry::add<Rigidbody>();
     ComponentRegistry::add<CharacterMover>();
     ComponentRegistry::add<HingeJoint>();
+    ComponentRegistry::add<ConeJoint>();
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@ namespace {
 
 constexpr float kStayDistance = 0.02f;     // a trigger pair stays overlapping up to this gap
 constexpr float kContactDistance = 0.01f;  // solids closer than this touch
+constexpr int kJointSolverIterations = 30;
 
 uint64_t pairKey(uint32_t ida, uint32_t idb) {
     uint32_t lo = std::min(ida, idb), hi = std::max(ida, idb);
@@ -89,7 +90,7 @@ World::World(Engine& e) : engine_(e) {
 
 World::~World() {
     engine_.removeSystem(this);
-    for (HingeJoint* j : joints_)
+    for (Joint* j : joints_)
         if (j->data_ && j->data_->constraint) world_->removeConstraint(j->data_->constraint.get());
     for (Rigidbody* b : bodies_) removeRep(b->data_->rep);
     for (Collider* c : colliders_)
@@ -186,7 +187,7 @@ void World::addBody(Rigidbody& b) {
 
 void World::removeBody(Rigidbody& b) {
     if (!b.data_) return;
-    for (HingeJoint* j : joints_) {
+    for (Joint* j : joints_) {
         JointData& jd = *j->data_;
         if (jd.constraint && (jd.a == &b || jd.b == &b)) {
             world_->removeConstraint(jd.constraint.get());
@@ -212,14 +213,14 @@ void World::removeBody(Rigidbody& b) {
     b.data_ = nullptr;
 }
 
-void World::addJoint(HingeJoint& j) {
+void World::addJoint(Joint& j) {
     if (j.data_) return;
     j.data_ = new JointData();
     joints_.push_back(&j);
     structureDirty_ = true;
 }
 
-void World::removeJoint(HingeJoint& j) {
+void World::removeJoint(Joint& j) {
     if (!j.data_) return;
     if (j.data_->constraint) world_->removeConstraint(j.data_->constraint.get());
     eraseValue(joints_, &j);
@@ -508,32 +509,59 @@ void World::teleportBody(Rigidbody& b, Vec3 p, Quat q, bool moveObject) {
     for (Collider* c : b.data_->rep.colliders) c->data_->seenPose = c->object().poseVersion();
 }
 
+std::unique_ptr<btTypedConstraint> World::makeConstraint(Joint& j, btRigidBody& ra, btRigidBody* rb) {
+    btVector3 anchor = bt(j.object().transformPoint(j.anchor));
+    btVector3 axis = bt((j.object().rotation() * j.axis).normalized());
+    const btTransform& ta = ra.getWorldTransform();
+    btVector3 pivotA = ta.inverse() * anchor;
+    btVector3 axisA = ta.getBasis().transpose() * axis;
+    if (auto* h = dynamic_cast<HingeJoint*>(&j)) {
+        std::unique_ptr<btHingeConstraint> c;
+        if (rb) {
+            const btTransform& tb = rb->getWorldTransform();
+            c = std::make_unique<btHingeConstraint>(ra, *rb, pivotA, tb.inverse() * anchor, axisA,
+                                                    tb.getBasis().transpose() * axis);
+        } else {
+            c = std::make_unique<btHingeConstraint>(ra, pivotA, axisA);
+        }
+        if (h->useLimits) c->setLimit(h->minAngle * kDegToRad, h->maxAngle * kDegToRad);
+        return c;
+    }
+    if (auto* cone = dynamic_cast<ConeJoint*>(&j)) {
+        // Bullet twists about the frame's X axis: a world frame at the anchor with X along `axis`,
+        // seen from each body as it is now (the rest pose).
+        btVector3 p, q;
+        btPlaneSpace1(axis, p, q);
+        btTransform frame(btMatrix3x3(axis.x(), p.x(), q.x(), axis.y(), p.y(), q.y(), axis.z(), p.z(), q.z()), anchor);
+        std::unique_ptr<btConeTwistConstraint> c;
+        if (rb) c = std::make_unique<btConeTwistConstraint>(ra, *rb, ta.inverse() * frame, rb->getWorldTransform().inverse() * frame);
+        else c = std::make_unique<btConeTwistConstraint>(ra, ta.inverse() * frame);
+        float swing = clampf(cone->swingLimit, 0, 180) * kDegToRad;
+        float twist = clampf(cone->twistLimit, 0, 180) * kDegToRad;
+        c->setLimit(swing, swing, twist);
+        return c;
+    }
+    return nullptr;
+}
+
 void World::syncJoints() {
-    for (HingeJoint* j : joints_) {
+    for (Joint* j : joints_) {
         JointData& jd = *j->data_;
         if (jd.constraint) continue;
         Rigidbody* a = j->object().getComponent<Rigidbody>();
         Rigidbody* b = j->connectedBody.get();
         if (!a || !a->data_ || !a->data_->rep.object || (b && (!b->data_ || !b->data_->rep.object))) continue;
         auto* ra = static_cast<btRigidBody*>(a->data_->rep.object.get());
-        btVector3 anchor = bt(j->object().transformPoint(j->anchor));
-        btVector3 axis = bt((j->object().rotation() * j->axis).normalized());
-        const btTransform& ta = ra->getWorldTransform();
-        btVector3 pivotA = ta.inverse() * anchor;
-        btVector3 axisA = ta.getBasis().transpose() * axis;
-        if (b) {
-            auto* rb = static_cast<btRigidBody*>(b->data_->rep.object.get());
-            const btTransform& tb = rb->getWorldTransform();
-            jd.constraint = std::make_unique<btHingeConstraint>(*ra, *rb, pivotA, tb.inverse() * anchor, axisA,
-                                                                tb.getBasis().transpose() * axis);
-        } else {
-            jd.constraint = std::make_unique<btHingeConstraint>(*ra, pivotA, axisA);
-        }
-        if (j->useLimits) jd.constraint->setLimit(j->minAngle * kDegToRad, j->maxAngle * kDegToRad);
+        auto* rb = b ? static_cast<btRigidBody*>(b->data_->rep.object.get()) : nullptr;
+        jd.constraint = makeConstraint(*j, *ra, rb);
+        if (!jd.constraint) continue;
+        // Joints are few: more solver passes keep jointed bones together through hard landings.
+        jd.constraint->setOverrideNumSolverIterations(kJointSolverIterations);
         jd.a = a;
         jd.b = b;
-        world_->addConstraint(jd.constraint.get(), true);
+        world_->addConstraint(jd.constraint.get(), true);  // joined bodies do not collide
         ra->activate(true);
+        if (rb) rb->activate(true);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ConeJoint.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -59,7 +60,7 @@ struct BodyData {
 };
 
 struct JointData {
-    std::unique_ptr<btHingeConstraint> constraint;
+    std::unique_ptr<btTypedConstraint> constraint;
     Rigidbody* a = nullptr;
     Rigidbody* b = nullptr;
 };
@@ -81,8 +82,8 @@ public:
     void addBody(Rigidbody& b);
     void removeBody(Rigidbody& b);
     void bodyModeChanged(Rigidbody& b);
-    void addJoint(HingeJoint& j);
-    void removeJoint(HingeJoint& j);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
     btRigidBody* bulletBody(const Rigidbody& b);  // after bringing pending changes in
     void teleportBody(Rigidbody& b, Vec3 p, Quat q, bool moveObject = true);
     bool containsPoint(const Collider& c, const btVector3& p) const;
@@ -124,7 +125,7 @@ private:
     std::vector<Collider*> colliders_;  // in the world, by id
     std::vector<Rigidbody*> bodies_;
     std::vector<CharacterMover*> movers_;
-    std::vector<HingeJoint*> joints_;
+    std::vector<Joint*> joints_;
     std::vector<Collider*> pendingColliders_;
     std::vector<Rigidbody*> dirtyBodies_;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;  // freed after the next rebuild
@@ -160,6 +161,7 @@ private:
     void refreshPairs(Collider& c);
     void syncPoses(bool full);
     void syncJoints();
+    std::unique_ptr<btTypedConstraint> makeConstraint(Joint& j, btRigidBody& ra, btRigidBody* rb);
     void writeBack();
     void collectPairs();
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
@@ -173,7 +175,9 @@ private:
     void applyBodyMode(Rigidbody& b, btRigidBody& rb);
     bool snapshotLayers();  // true if the layer matrix changed since the last call
     struct Sweep { bool hit = false; float fraction = 1; Vec3 normal, point; Collider* collider = nullptr; };
-    struct MoveResult { Vec3 pos; bool grounded = false, tooHigh = false; Collider* ground = nullptr; };
+    struct MoveResult { Vec3 pos; bool grounded = false, tooHigh = false, steep = false; Collider* ground = nullptr; };
+    Vec3 surfaceNormal(const Sweep& s) const;
+    bool steep(const CharacterMover& m, const Sweep& s) const;
     MoveResult tryMove(CharacterMover& m, Vec3 start, Vec3 d, float stepUp);
     Sweep sweepMover(CharacterMover& m, Vec3 from, Vec3 to);
     Vec3 slideMover(CharacterMover& m, Vec3 pos, Vec3 delta);

@@ -1,6 +1,8 @@
-// Rigid bodies, forces, ignore pairs, the layer matrix, contacts and hinges.
+// Rigid bodies, forces, ignore pairs, the layer matrix, contacts, hinges and ragdolls.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/Layers.h"
 #include "engine/io/SceneFile.h"
@@ -175,4 +177,77 @@ TEST_F(PhysicsTest, SceneFilesDeclareCollidersBodiesMoversAndJoints) {
     EXPECT_EQ(hit.object, lid);
     EXPECT_NEAR(hit.point.y, 2.05f, 1e-3f);
     EXPECT_TRUE(lid->getComponent<HingeJoint>()->connected());
+}
+
+TEST_F(PhysicsTest, ARagdollTemplateFallsInOnePieceAndComesToRestOnTheFloor) {
+    namespace fs = std::filesystem;
+    registerPhysicsComponents();
+    // Hips with a spine and head above and two legs below, nested like a rig, each joint's pivot
+    // where the two bones meet.
+    fs::path file = fs::temp_directory_path() / ("hexma-ragdoll-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << R"({"name": "Ragdoll", "children": [
+      {"name": "Hips", "components": [{"type": "Rigidbody", "mass": 3}, {"type": "BoxCollider", "size": [0.4, 0.25, 0.25]}],
+       "children": [
+        {"name": "Spine", "position": [0, 0.45, 0], "components": [
+           {"type": "Rigidbody", "mass": 2}, {"type": "CapsuleCollider", "radius": 0.12, "height": 0.6},
+           {"type": "ConeJoint", "connectedBody": "Hips", "anchor": [0, -0.32, 0], "axis": [0, 1, 0], "swingLimit": 30, "twistLimit": 15}],
+         "children": [
+          {"name": "Head", "position": [0, 0.45, 0], "components": [
+             {"type": "Rigidbody", "mass": 1}, {"type": "SphereCollider", "radius": 0.13},
+             {"type": "ConeJoint", "connectedBody": "Hips/Spine", "anchor": [0, -0.15, 0], "axis": [0, 1, 0], "swingLimit": 40}]}]},
+        {"name": "LegL", "position": [-0.12, -0.5, 0], "components": [
+           {"type": "Rigidbody", "mass": 1.5}, {"type": "CapsuleCollider", "radius": 0.08, "height": 0.7},
+           {"type": "ConeJoint", "connectedBody": "Hips", "anchor": [0, 0.37, 0], "axis": [0, -1, 0], "swingLimit": 60}]},
+        {"name": "LegR", "position": [0.12, -0.5, 0], "components": [
+           {"type": "Rigidbody", "mass": 1.5}, {"type": "CapsuleCollider", "radius": 0.08, "height": 0.7},
+           {"type": "HingeJoint", "connectedBody": "Hips", "anchor": [0, 0.37, 0], "axis": [1, 0, 0],
+            "useLimits": true, "minAngle": -80, "maxAngle": 80}]}]}]})";
+    io::LoadReport report;
+    auto tmpl = io::loadTemplateFile(file.string(), "Ragdoll", report);
+    fs::remove(file);
+    ASSERT_TRUE(tmpl) << report.format();
+    ASSERT_TRUE(report.ok()) << report.format();
+    floor();
+    SceneObject* doll = eng.spawn(*tmpl, {0, 3, 0}, Quat::euler({0, 0, 20}));  // tipped so it topples
+    ASSERT_NE(doll, nullptr);
+
+    // Bones keep their names, and each joint holds its pivot on both bones.
+    struct Bone { const char* name = nullptr; SceneObject* o = nullptr; Joint* joint = nullptr; Vec3 onParent; };
+    Bone bones[5];
+    const char* names[] = {"Hips", "Spine", "Head", "LegL", "LegR"};
+    for (int i = 0; i < 5; ++i) bones[i].name = names[i];
+    for (Bone& b : bones) {
+        b.o = doll->findDescendant(b.name);
+        ASSERT_NE(b.o, nullptr) << b.name;
+        b.joint = b.o->getComponent<Joint>();
+        if (!b.joint) continue;
+        ASSERT_TRUE(b.joint->connected()) << b.name;
+        b.onParent = b.joint->connectedBody->object().inverseTransformPoint(b.o->transformPoint(b.joint->anchor));
+    }
+    auto gap = [](const Bone& b) {
+        return distance(b.o->transformPoint(b.joint->anchor), b.joint->connectedBody->object().transformPoint(b.onParent));
+    };
+    float worstGap = 0;
+    for (int i = 0; i < 250; ++i) {
+        steps(1);
+        for (const Bone& b : bones)
+            if (b.joint) worstGap = std::max(worstGap, gap(b));
+    }
+    EXPECT_LT(worstGap, 0.05f);  // a landing at 7 m/s stretches the joints a little, no more
+    for (const Bone& b : bones) {
+        SCOPED_TRACE(b.name);
+        auto* rb = b.o->getComponent<Rigidbody>();
+        EXPECT_GT(b.o->position().y, 0.0f);  // on the floor, not through it
+        EXPECT_LT(b.o->position().y, 0.5f);  // lying down, not standing
+        EXPECT_TRUE(rb->isSleeping() || rb->velocity().length() < 0.05f) << rb->velocity().length();
+        if (b.joint) {
+            EXPECT_LT(gap(b), 0.01f);  // and at rest they are whole again
+        }
+    }
+    // A ray down onto the head names the bone it hit.
+    RaycastHit hit;
+    Vec3 head = bones[2].o->position();
+    ASSERT_TRUE(Physics::raycast(head + Vec3{0, 2, 0}, Vec3::down(), hit, 5));
+    EXPECT_EQ(hit.object->name(), "Head");
+    EXPECT_EQ(hit.body, bones[2].o->getComponent<Rigidbody>());
 }

@@ -1,4 +1,6 @@
 // The capsule mover: walking, sliding, steps, falling, platforms and teleports.
+#include <cmath>
+
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
 using namespace engine;
@@ -134,4 +136,52 @@ TEST_F(MoverTest, SettingThePositionTeleportsIt) {
     EXPECT_NEAR(m.object().position().x, 5.0f, 1e-3f);
     EXPECT_NEAR(m.object().position().z, 5.0f, 1e-3f);
     EXPECT_TRUE(m.isGrounded());
+}
+
+TEST_F(MoverTest, WalksUpRampsUpToItsSlopeLimitAndSlidesOffSteeperOnes) {
+    // Each ramp rises along +x from its foot at x = 2; one mover walks at it, one is dropped on it.
+    struct Case { float degrees; bool walkable; float lane; CharacterMover* walker = nullptr; CharacterMover* dropped = nullptr; };
+    Case cases[] = {{30, true, -10}, {45, true, 0}, {55, false, 10}};
+    box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    for (Case& c : cases) {
+        float a = c.degrees * kDegToRad;
+        for (float z : {c.lane - 2.5f, c.lane + 2.5f}) {
+            // Top face from (2, 0) up the slope for 8 units; the box is 1 thick.
+            SceneObject& ramp = box("Ramp", {2 + 4 * std::cos(a) + 0.5f * std::sin(a), 4 * std::sin(a) - 0.5f * std::cos(a), z},
+                                    {8, 1, 4});
+            ramp.setEulerAngles({0, 0, c.degrees});
+        }
+        c.walker = &mover({0, 0.02f, c.lane - 2.5f});
+        c.walker->setSlopeLimit(45);
+        drive(*c.walker, {0.05f, 0, 0});
+        // Above the middle of the second ramp's slope.
+        c.dropped = &mover({2 + 3 * std::cos(a), 3 * std::sin(a) + 0.5f, c.lane + 2.5f});
+        c.dropped->setSlopeLimit(45);
+        drive(*c.dropped, {0, 0, 0});
+    }
+    steps(100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        float a = c.degrees * kDegToRad;
+        Vec3 w = c.walker->object().position();
+        Vec3 d = c.dropped->object().position();
+        float dropHeight = 3 * std::sin(a) + 0.5f;
+        if (c.walkable) {
+            EXPECT_GT(w.x, 4.0f);                    // well up the ramp
+            EXPECT_GT(w.y, (w.x - 2.5f) * std::tan(a) - 0.1f);
+            EXPECT_TRUE(c.walker->isGrounded());
+            EXPECT_LT(d.y, dropHeight);              // landed on the slope and stays there
+            EXPECT_GT(d.y, dropHeight - 1.2f);
+            EXPECT_NEAR(d.x, 2 + 3 * std::cos(a), 0.05f);
+            EXPECT_TRUE(c.dropped->isGrounded());
+        } else {
+            EXPECT_LT(w.x, 2.0f);                    // held at the foot like at a wall
+            EXPECT_NEAR(w.y, 0.0f, 0.05f);
+            EXPECT_TRUE(c.walker->isGrounded());     // on the floor, not on the ramp
+            EXPECT_NEAR(d.y, 0.0f, 0.05f);           // slid all the way down
+            EXPECT_LT(d.x, 2.0f);
+            EXPECT_TRUE(c.dropped->isGrounded());
+        }
+        EXPECT_NEAR(w.z, c.lane - 2.5f, 0.01f);
+    }
 }

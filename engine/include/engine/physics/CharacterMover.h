@@ -25,6 +25,10 @@ public:
     float radius() const { return radius_; }
     void setRadius(float r);
     float stepOffset() const { return stepOffset_; }
+    // Surfaces steeper than this (degrees from level) are not ground: the mover cannot walk up
+    // them and slides down them. Step edges within the step offset still count as ground.
+    float slopeLimit() const { return slopeLimit_; }
+    void setSlopeLimit(float degrees);
     float skinWidth() const { return skinWidth_; }
     // World position of the capsule's centre.
     Vec3 worldCenter() const;
@@ -36,6 +40,7 @@ private:
     float height_ = 2.0f;
     float radius_ = 0.5f;
     float stepOffset_ = 0.3f;
+    float slopeLimit_ = 45.0f;
     float skinWidth_ = 0.02f;
     bool grounded_ = false;
     Vec3 velocity_;
