@@ -1,7 +1,10 @@
 #include "flow/CaptureShared.h"
 
+#include "engine/anim/ClipPlayer.h"
 #include "engine/core/Engine.h"
 #include "flow/BehaviourSeams.h"
+#include "flow/Fades.h"
+#include "flow/StartNewDay.h"
 
 namespace hexma {
 
@@ -29,6 +32,19 @@ void destroyBearTraps() {
 void writeHexmaFlags(engine::SceneObject* hexma, std::initializer_list<std::string_view> flags, bool value) {
     auto* brain = componentNamed(hexma, "EnemyAIHexma");
     for (auto f : flags) writeField(brain, f, value);
+}
+
+void beginNextMorning(engine::SceneObject* mittPrick, engine::SceneObject* playerBedAnim,
+                      engine::SceneObject* gameController, engine::SceneObject* daysCountHolder) {
+    setActive(mittPrick, false);
+    if (auto* clips = playerBedAnim ? playerBedAnim->getComponent<engine::ClipPlayer>() : nullptr) {
+        clips->setSpeed("PlayerInBed", -50);
+        clips->play("PlayerInBed");
+    }
+    callMethod(gameController, "furnitureControlls", "cleanUp");
+    // The morning runs on the day counter's object, which stays active through the reset.
+    if (auto* days = daysCountHolder ? daysCountHolder->getComponent<StartNewDay>() : nullptr) days->startNewDay();
+    callMethod(daysCountHolder, "resetDay", "resetDays");
 }
 
 }  // namespace hexma

@@ -232,15 +232,7 @@ void endDay::openPrison() {
 }
 
 void endDay::startMorning() {
-    setActive(mittPrick.get(), false);
-    if (auto* clips = playerBedAnim ? playerBedAnim->getComponent<engine::ClipPlayer>() : nullptr) {
-        clips->setSpeed("PlayerInBed", -50);
-        clips->play("PlayerInBed");
-    }
-    callMethod(gameController.get(), "furnitureControlls", "cleanUp");
-    // The morning runs on this behaviour's object, which stays active through the reset.
-    if (auto* days = daysCountHolder ? daysCountHolder->getComponent<StartNewDay>() : nullptr) days->startNewDay();
-    callMethod(daysCountHolder.get(), "resetDay", "resetDays");
+    beginNextMorning(mittPrick.get(), playerBedAnim.get(), gameController.get(), daysCountHolder.get());
     writeField(Sound1.get(), "backgroundSound", "fadeDown", true);
     writeField(Sound3.get(), "backgroundSound", "fadeDown", true);
     writeField(Sound2.get(), "backgroundSound", "fadeUp", true);

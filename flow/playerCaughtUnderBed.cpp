@@ -134,14 +134,7 @@ engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
     enableComponent(boneController.get(), "HeadLookAt");
 
     writeField(gameController.get(), "hexmaRestart", "playerDead", false);
-    setActive(mittPrick.get(), false);
-    if (auto* clips = playerBedAnim ? playerBedAnim->getComponent<engine::ClipPlayer>() : nullptr) {
-        clips->setSpeed("PlayerInBed", -50);
-        clips->play("PlayerInBed");
-    }
-    callMethod(gameController.get(), "furnitureControlls", "cleanUp");
-    if (auto* days = daysCountHolder ? daysCountHolder->getComponent<StartNewDay>() : nullptr) days->startNewDay();
-    callMethod(daysCountHolder.get(), "resetDay", "resetDays");
+    beginNextMorning(mittPrick.get(), playerBedAnim.get(), gameController.get(), daysCountHolder.get());
     destroyBearTraps();
 }
 
