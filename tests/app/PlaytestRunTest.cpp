@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,11 @@ TEST_F(PlaytestRun, SheSeesThePlayerHuntsAtTheDifficultysSpeedAndRequestsTheCatc
         ASSERT_TRUE(sees && hunt && caught);
         EXPECT_EQ((*hunt)["phase"], "start");
         EXPECT_LT((*sees)["t"].get<double>(), (*caught)["t"].get<double>());
+        // Her sight holds through the catch: no new sighting once the catch is requested.
+        const double caughtAt = (*caught)["t"].get<double>();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const json& l) { return l["event"] == "hexma_sees" && l["t"].get<double>() > caughtAt; }),
+                  0);
         const json* tick = tickAt(lines, 21.0);
         ASSERT_TRUE(tick);
         EXPECT_EQ((*tick)["hexma"]["state"], "hunting");

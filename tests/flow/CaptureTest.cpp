@@ -200,6 +200,70 @@ TEST_F(CaptureTest, SequencesSurvivePlayerSwitchedOffAndNoCaptureBeforeControl) 
     EXPECT_EQ(traced("capture").size(), 1u);
 }
 
+TEST_F(CaptureTest, PaintingCompleteBeforeTheLastCaptureEarnsASixthDayThenTheGameOver) {
+    // Captures by her, one a day, with the four pieces put in their frame on a given day (0: never).
+    struct Row { int paintedOn; int days; bool plainDay5Title; };
+    const Row rows[] = {
+        {4, 6, true},   // complete before day 5: the plain day-5 title, then a sixth day
+        {5, 6, false},  // complete on day 5: the last-day title was shown, still a sixth day
+        {0, 5, false},  // never: the fifth capture ends the game
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("painted on day " + std::to_string(r.paintedOn));
+        eng.unloadScene();
+        engine::Trace::captureToMemory();
+        buildCaptureHouse();
+        toControl();
+        // True at the next hand-over of control; false once the game over has left the house.
+        auto nextMorningOrGameOver = [this, house = eng.sceneName()] {
+            for (const double t0 = eng.time(); eng.time() - t0 < 60;) {
+                frames(1);
+                if (eng.sceneName() != house) return false;
+                if (player->activeSelf()) return true;
+            }
+            return false;
+        };
+        bool lastDayTitleShown = false, day5TitleShown = false, day6TitleShown = false;
+        for (int d = 1; d <= r.days; ++d) {
+            SCOPED_TRACE("day " + std::to_string(d));
+            ASSERT_EQ(StartNewDay::daysCounter, d);
+            ASSERT_TRUE(traced("game_over").empty());
+            if (d == r.paintedOn) day->tavelbit1 = day->tavelbit2 = day->tavelbit3 = day->tavelbit4 = true;
+            frames(1);
+            EXPECT_EQ(day->allaTavelbitarOnPlace, r.paintedOn && d >= r.paintedOn);
+            // A title that has been shown is switched off; the others stay as the scene has them.
+            lastDayTitleShown |= eng.find("day5LastDayText") == nullptr;
+            day5TitleShown |= eng.find("day5Text") == nullptr;
+            day6TitleShown |= eng.find("day6Text") == nullptr;
+            caught->hexmaTakePlayer = true;
+            runFor(1.0);
+            ASSERT_EQ(traced("day_end").size(), static_cast<size_t>(d));
+            if (d == r.days) break;
+            runFor(6.5);  // the end of day puts the player back in bed
+            ASSERT_FALSE(player->activeSelf());
+            ASSERT_TRUE(nextMorningOrGameOver()) << "the game ended after day " << d;
+        }
+        EXPECT_EQ(lastDayTitleShown, !r.plainDay5Title);
+        EXPECT_EQ(day5TitleShown, r.plainDay5Title);
+        EXPECT_EQ(day6TitleShown, r.days == 6);
+        runFor(10.0);
+        std::vector<int> started, ended;
+        for (const char* ev : {"day_started", "day_end"})
+            for (const auto& l : traced(ev)) {
+                const size_t at = l.find("\"day\":") + 6;
+                (std::string(ev) == "day_started" ? started : ended).push_back(std::stoi(l.substr(at)));
+            }
+        std::vector<int> played(static_cast<size_t>(r.days));
+        for (int i = 0; i < r.days; ++i) played[static_cast<size_t>(i)] = i + 1;
+        EXPECT_EQ(ended, played);
+        played.push_back(r.days + 1);  // the morning that turns into the game over
+        EXPECT_EQ(started, played);
+        EXPECT_EQ(traced("game_over").size(), 1u);
+        EXPECT_EQ(traced("capture").size(), static_cast<size_t>(r.days));
+        EXPECT_EQ(traced("control_granted").size(), static_cast<size_t>(r.days));
+    }
+}
+
 TEST(HexmaRestartTest, CountdownsByDifficultyAndStartPointsAwayFromThePlayer) {
     engine::Engine eng;
     struct Row { int diff; float knockOut, shot; };
