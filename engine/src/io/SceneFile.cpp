@@ -405,6 +405,14 @@ void buildObject(Context& ctx, const json& j, SceneObject& obj, const std::strin
                     ctx.report.add(ctx.file, path, type + "." + k,
                                    "unknown field" + (near.empty() ? std::string() : " (did you mean '" + near + "'?)"));
                 }
+                std::vector<std::string> bad;
+                comp->validate(bad);
+                for (const std::string& b : bad) {
+                    size_t colon = b.find(':');
+                    std::string field = colon == std::string::npos ? "" : type + "." + b.substr(0, colon);
+                    std::string what = colon == std::string::npos ? b : b.substr(colon + 1 + (b.size() > colon + 1 && b[colon + 1] == ' '));
+                    ctx.report.add(ctx.file, path, field, "bad value: " + what);
+                }
                 pending.push_back({comp, &c, path});
             }
     }

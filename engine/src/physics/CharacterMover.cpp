@@ -287,3 +287,14 @@ void World::moveMover(CharacterMover& m, Vec3 d) {
 }
 
 }  // namespace engine::physics
+
+namespace engine {
+
+void CharacterMover::validate(std::vector<std::string>& problems) const {
+    if (radius_ <= 0) problems.push_back("radius: must be above 0");
+    if (height_ < 2 * radius_) problems.push_back("height: must be at least twice the radius");
+    if (stepOffset_ < 0) problems.push_back("stepOffset: must not be negative");
+    if (slopeLimit_ < 0 || slopeLimit_ > 90) problems.push_back("slopeLimit: must be 0 to 90 degrees");
+}
+
+}  // namespace engine

@@ -141,3 +141,22 @@ bool World::containsPoint(const Collider& c, const btVector3& p) const {
 }
 
 }  // namespace engine::physics
+
+namespace engine {
+
+// Sizes scene data gave that no shape can have.
+void BoxCollider::validate(std::vector<std::string>& problems) const {
+    if (size_.x <= 0 || size_.y <= 0 || size_.z <= 0) problems.push_back("size: every side must be above 0");
+}
+
+void SphereCollider::validate(std::vector<std::string>& problems) const {
+    if (radius_ <= 0) problems.push_back("radius: must be above 0");
+}
+
+void CapsuleCollider::validate(std::vector<std::string>& problems) const {
+    if (radius_ <= 0) problems.push_back("radius: must be above 0");
+    if (height_ < 0) problems.push_back("height: must not be negative");
+    if (direction_ < 0 || direction_ > 2) problems.push_back("direction: must be 0 (X), 1 (Y) or 2 (Z)");
+}
+
+}  // namespace engine

@@ -96,4 +96,9 @@ void Rigidbody::wakeUp() {
     if (btRigidBody* rb = bodyOf(*this)) rb->activate(true);
 }
 
+void Rigidbody::validate(std::vector<std::string>& problems) const {
+    if (mass_ <= 0) problems.push_back("mass: must be above 0");
+    if (drag_ < 0 || angularDrag_ < 0) problems.push_back("drag: must not be negative");
+}
+
 }  // namespace engine

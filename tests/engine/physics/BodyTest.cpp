@@ -179,6 +179,26 @@ TEST_F(PhysicsTest, SceneFilesDeclareCollidersBodiesMoversAndJoints) {
     EXPECT_TRUE(lid->getComponent<HingeJoint>()->connected());
 }
 
+TEST_F(PhysicsTest, TheLoaderReportsValuesNoShapeOrBodyCanHave) {
+    registerPhysicsComponents();
+    struct Case { const char* component; const char* field; };
+    const Case cases[] = {
+        {R"({"type": "BoxCollider", "size": [-1, 1, 1]})", "BoxCollider.size"},
+        {R"({"type": "SphereCollider", "radius": 0})", "SphereCollider.radius"},
+        {R"({"type": "CapsuleCollider", "direction": 5})", "CapsuleCollider.direction"},
+        {R"({"type": "Rigidbody", "mass": -2})", "Rigidbody.mass"},
+        {R"({"type": "CharacterMover", "radius": 0.5, "height": 0.5})", "CharacterMover.height"},
+    };
+    for (const Case& c : cases) {
+        auto report = io::loadSceneText(eng, std::string(R"({"objects": [{"name": "Bad", "components": [)") +
+                                                 c.component + "]}]}", "bad.json");
+        ASSERT_EQ(report.problems.size(), 1u) << c.component << "\n" << report.format();
+        EXPECT_EQ(report.problems[0].object, "Bad");
+        EXPECT_EQ(report.problems[0].field, c.field);
+        EXPECT_NE(report.problems[0].message.find("bad value"), std::string::npos);
+    }
+}
+
 TEST_F(PhysicsTest, ARagdollTemplateFallsInOnePieceAndComesToRestOnTheFloor) {
     namespace fs = std::filesystem;
     registerPhysicsComponents();

@@ -1,7 +1,9 @@
 #pragma once
 // Components live on scene objects. Engine components (colliders, sources, clip players, ...)
 // derive from Component; game code derives from Behaviour.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
@@ -25,6 +27,8 @@ public:
     virtual const char* typeName() const = 0;
     // Lists the scene-settable fields. The default has none.
     virtual void fields(Fields&) {}
+    // Reports field values it cannot use (after scene data set them), as "field: what is wrong".
+    virtual void validate(std::vector<std::string>& /*problems*/) const {}
 
     SceneObject& object() const { return *object_; }
     bool enabled() const { return enabled_; }

@@ -11,6 +11,7 @@ class CharacterMover : public Collider {
     HEXMA_TYPE(CharacterMover)
 public:
     void fields(Fields& f) override;
+    void validate(std::vector<std::string>& problems) const override;
     Kind kind() const override { return Kind::Capsule; }
 
     // Moves by `displacement` (world units), sliding along what it hits. Call once per step.

@@ -59,6 +59,7 @@ class BoxCollider : public Collider {
     HEXMA_TYPE(BoxCollider)
 public:
     void fields(Fields& f) override;
+    void validate(std::vector<std::string>& problems) const override;
     Kind kind() const override { return Kind::Box; }
     Vec3 size() const { return size_; }
     void setSize(Vec3 s);
@@ -71,6 +72,7 @@ class SphereCollider : public Collider {
     HEXMA_TYPE(SphereCollider)
 public:
     void fields(Fields& f) override;
+    void validate(std::vector<std::string>& problems) const override;
     Kind kind() const override { return Kind::Sphere; }
     float radius() const { return radius_; }
     void setRadius(float r);
@@ -83,6 +85,7 @@ class CapsuleCollider : public Collider {
     HEXMA_TYPE(CapsuleCollider)
 public:
     void fields(Fields& f) override;
+    void validate(std::vector<std::string>& problems) const override;
     Kind kind() const override { return Kind::Capsule; }
     float radius() const { return radius_; }
     float height() const { return height_; }  // end to end, including the caps

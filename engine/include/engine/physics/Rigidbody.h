@@ -16,6 +16,7 @@ class Rigidbody : public Component {
 public:
     ~Rigidbody() override;
     void fields(Fields& f) override;
+    void validate(std::vector<std::string>& problems) const override;
 
     bool isKinematic() const { return kinematic_; }
     // Switches between simulated and driven; the pose is kept. Going kinematic stops its motion.
