@@ -478,13 +478,17 @@ TEST_F(PlayerTest, PlayerPartLoadsOntoTheAnchorsWithoutProblems) {
         {"name": "Player", "tag": "Player", "children": [{"name": "Main Camera", "tag": "MainCamera"}]}]})";
     registerEngineComponents();
     registerGameBehaviours();
-    installEngineLoaders(eng);
-    io::LoadReport report = io::loadSceneFile(eng, (dir / "Scene.json").string());
+    // An engine of its own that finds the shipped clips, sounds and templates.
+    engine::EngineConfig cfg;
+    cfg.assetsDir = assets;
+    engine::Engine house(cfg);
+    installEngineLoaders(house);
+    io::LoadReport report = io::loadSceneFile(house, (dir / "Scene.json").string());
     fs::remove_all(dir);
     EXPECT_TRUE(report.ok()) << report.format();
     auto* c = find("Player")->getComponent<FPSControllerNEW>();
     ASSERT_NE(c, nullptr);
-    EXPECT_TRUE(c->joystick && c->footstepScriptHolder && c->crouchButtonScript && c->cameraPivot);
-    frames(2);
+    EXPECT_TRUE(c->joystick && c->footstepScriptHolder && c->crouchButtonScript && c->cameraPivot && c->playerRagdoll);
+    for (int i = 0; i < 2; ++i) house.frame(1.0 / 60.0);
     EXPECT_NE(find("Player")->findChild("Main Camera")->getComponent<CameraFollowExample>(), nullptr);
 }
