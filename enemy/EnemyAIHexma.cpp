@@ -31,7 +31,7 @@ constexpr engine::Color kEyeGrey{0.5882353f, 0.5882353f, 0.5882353f, 1};
 
 void traceVec(engine::TraceLine& l, std::string_view key, Vec3 p) {
     // Positions as an object of three numbers keeps the trace writer free of arrays.
-    l.object(key).field("x", p.x).field("y", p.y).field("z", p.z).close();
+    l.point(key, p.x, p.y, p.z);
 }
 }  // namespace
 

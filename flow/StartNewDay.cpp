@@ -300,7 +300,7 @@ void StartNewDay::placeHexma() {
     const engine::Vec3 p = hexma->position();
     engine::Trace::line("hexma_placed")
         .field("n", static_cast<int>(RandomHexmaPos))
-        .object("pos").field("x", p.x).field("y", p.y).field("z", p.z).close()
+        .point("pos", p.x, p.y, p.z)
         .end();
 }
 

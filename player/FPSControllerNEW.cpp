@@ -97,7 +97,7 @@ void FPSControllerNEW::onCreate() {
     tickWriter_ = Trace::addTickWriter([this](TraceLine& line) {
         Vec3 p = object().position();
         line.object("player")
-            .field("x", p.x).field("y", p.y).field("z", p.z)
+            .field("x", p.x).field("y", p.y).field("z", p.z).point("pos", p.x, p.y, p.z)
             .field("grounded", PlayerIsGrounded)
             .field("crouch", playerCrouch)
             .field("notStand", NotStand)

@@ -276,7 +276,7 @@ TEST_F(DayCycleTest, TraceShowsDayControlAndTickFields) {
     EXPECT_NE(started[0].find("\"day\":1"), std::string::npos);
     ASSERT_EQ(traced("control_granted").size(), 1u);
     ASSERT_EQ(traced("hexma_placed").size(), 1u);
-    EXPECT_NE(traced("hexma_placed")[0].find("\"pos\":{"), std::string::npos);
+    EXPECT_NE(traced("hexma_placed")[0].find("\"pos\":["), std::string::npos);
     auto ticks = traced("tick");
     ASSERT_GE(ticks.size(), 21u);
     EXPECT_NE(ticks[5].find("\"day\":1"), std::string::npos);

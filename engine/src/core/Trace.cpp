@@ -98,6 +98,16 @@ TraceLine& TraceLine::field(std::string_view k, bool v) {
     return *this;
 }
 
+TraceLine& TraceLine::point(std::string_view k, float x, float y, float z) {
+    if (!buf_) return *this;
+    key(k);
+    char tmp[96];
+    std::snprintf(tmp, sizeof tmp, "[%.3f, %.3f, %.3f]", static_cast<double>(x), static_cast<double>(y),
+                  static_cast<double>(z));
+    buf_->append(tmp);
+    return *this;
+}
+
 TraceLine& TraceLine::object(std::string_view k) {
     if (!buf_) return *this;
     key(k);
