@@ -140,6 +140,12 @@ void playerCaught::setRestartFlag(const char* field) {
 
 void playerCaught::bodyCaught(const char* method) { callMethod(player.get(), "FPSControllerNEW", method); }
 
+// The last capture of a game: the body falls and the Hexma's restart logic learns the player is dead.
+void playerCaught::deadBody(const char* method) {
+    bodyCaught(method);
+    setRestartFlag("playerDead");
+}
+
 void playerCaught::startEndDay() {
     if (auto* ctl = gameController.get())
         if (auto* ender = ctl->getComponent<endDay>()) ender->startEndDay();
@@ -195,8 +201,7 @@ engine::Sequence playerCaught::faceSpider() {
     takeControl(spiderPos.get(), Extra::None, true);
     soundPlaying = true;
     if (hexmaFlag("playerCaughtLastTime") && !explodingPlayer) {
-        bodyCaught("PlayerGetsCaught");
-        setRestartFlag("playerDead");
+        deadBody("PlayerGetsCaught");
     }
     co_await wait(0.2f);
     clearFlags();
@@ -209,8 +214,7 @@ engine::Sequence playerCaught::faceMomSpider() {
     if (hexmaFlag("playerCaughtLastTime") && !explodingPlayer) {
         setActive(playerHeadMomSpider.get(), true);
         setActive(footstepScriptHolder.get(), false);
-        bodyCaught("PlayerGetsCaughtSpider");
-        setRestartFlag("playerDead");
+        deadBody("PlayerGetsCaughtSpider");
     }
     co_await wait(0.2f);
     clearFlags();
@@ -221,8 +225,7 @@ engine::Sequence playerCaught::faceMomSpider() {
 engine::Sequence playerCaught::fallingDead() {
     takeControl(nullptr, Extra::StuckThenStandUp, false);
     if (hexmaFlag("playerCaughtLastTime") && !explodingPlayer) {
-        bodyCaught("PlayerGetsCaught");
-        setRestartFlag("playerDead");
+        deadBody("PlayerGetsCaught");
     }
     if (hexmaFlag("ragdollSpawn")) setRestartFlag("playerFallDead");
     co_await wait(0.2f);
@@ -233,8 +236,7 @@ engine::Sequence playerCaught::fallingDead() {
 engine::Sequence playerCaught::playerExplode() {
     takeControl(nullptr, Extra::StuckThenStandUp, false);
     if (hexmaFlag("playerCaughtLastTime")) {
-        bodyCaught("PlayerGetsCaught");
-        setRestartFlag("playerDead");
+        deadBody("PlayerGetsCaught");
     }
     if (hexmaFlag("ragdollSpawn")) setRestartFlag("playerFallDead");
     co_await wait(0.2f);

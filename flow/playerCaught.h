@@ -62,6 +62,7 @@ private:
     void setRestartFlag(const char* field);
     void startEndDay();
     void bodyCaught(const char* method);  // FPSControllerNEW.PlayerGetsCaught or ...Spider on `player`
+    void deadBody(const char* method);    // the body falls and the restart logic marks the player dead
 };
 
 }  // namespace hexma
