@@ -1,5 +1,6 @@
 #include "enemy/Registry.h"
 
+#include "enemy/BedEyes.h"
 #include "enemy/EnemyAIHexma.h"
 #include "enemy/EnemyEye.h"
 #include "enemy/HexmaFootstep.h"
@@ -20,6 +21,10 @@ void registerEnemyBehaviours() {
     ComponentRegistry::add<cameraSeeTrigger>();
     ComponentRegistry::add<hexmaClosePrisondoor>();
     ComponentRegistry::add<SeeDooropener>();
+    ComponentRegistry::add<SeeObjects>();
+    ComponentRegistry::add<bedEyes>();
+    ComponentRegistry::add<bedEyes2>();
+    ComponentRegistry::add<bedEyes3>();
 }
 
 }  // namespace hexma

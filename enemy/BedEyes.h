@@ -1,0 +1,46 @@
+#pragma once
+// The player's view from under a bed: once she has found him, it turns to her face and the
+// player can no longer look away. One behaviour per bed, differing in the camera and its yaw.
+#include "engine/core/Behaviour.h"
+#include "engine/core/SceneObject.h"
+
+namespace hexma {
+
+class BedEyesBase : public engine::Behaviour {
+public:
+    bool lookAtHexma = false;
+    engine::Ref<engine::SceneObject> hexma;   // whose position the view turns to
+    float speed = 1;                          // radians per second
+    engine::Ref<engine::SceneObject> playerStop;  // the under-bed camera found by name
+    engine::Ref<engine::Component> playerStopscript;  // its swipe-look behaviour
+    void fields(engine::Fields& f) override;
+    void methods(engine::Methods& m) override;
+    void onFirstFrame() override;
+    void onFrame() override;
+    void faceHexmaBed();  // one turn step towards her
+
+protected:
+    BedEyesBase(const char* camera, float yaw) : camera_(camera), yaw_(yaw) {}
+
+private:
+    const char* camera_;
+    float yaw_;
+};
+
+class bedEyes : public BedEyesBase {
+    HEXMA_TYPE(bedEyes)
+public:
+    bedEyes() : BedEyesBase("BedCam1", -90) {}
+};
+class bedEyes2 : public BedEyesBase {
+    HEXMA_TYPE(bedEyes2)
+public:
+    bedEyes2() : BedEyesBase("BedCam2", -90) {}
+};
+class bedEyes3 : public BedEyesBase {
+    HEXMA_TYPE(bedEyes3)
+public:
+    bedEyes3() : BedEyesBase("BedCam3", 270) {}
+};
+
+}  // namespace hexma
