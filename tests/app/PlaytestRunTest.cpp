@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -161,6 +162,60 @@ TEST_F(PlaytestRun, AGameOfFiveCapturesEndsInTheGameOverAndRepeatsExactlyWithThe
     std::ifstream err(dir / "err");
     std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("error:"), std::string::npos) << text;
+}
+
+TEST_F(PlaytestRun, ALooseBoardUpstairsCallsHerToTheNoise) {
+    auto lines = run("--seconds 26 --seed 7 --input '" + data("step-on-the-creaky-board.txt") + "'");
+    const json* noise = first(lines, "hexma_noise");
+    ASSERT_NE(noise, nullptr);
+    const std::vector<double> at = (*noise)["pos"];
+    EXPECT_NEAR(at[0], 10.0, 1e-3);  // the board in SR2, on the upper floor
+    EXPECT_NEAR(at[2], 19.0, 1e-3);
+    EXPECT_GT(at[1], 7.0);
+    const json* tick = tickAt(lines, 25.0);
+    ASSERT_TRUE(tick);
+    EXPECT_EQ((*tick)["hexma"]["target"], "TempNavObjects(Clone)");
+    EXPECT_EQ((*tick)["hexma"]["state"], "noise");
+}
+
+TEST_F(PlaytestRun, WhileThePlayerHidesHerPatrolCoversTheHouseAndSheNeverStandsPastTheSafeTimer) {
+    // Normal, 900 s: each morning the player walks to the garage, where she has no waypoint.
+    auto lines = run("--seconds 900 --seed 7 --set DiffData=0 --input '" + data("hide-in-the-garage.txt") + "'");
+    // Arrivals: ticks where her state turns "waiting", named by the tick before's target (the
+    // next one may already be drawn); the storey from her height.
+    std::set<std::string> visited;
+    std::set<int> storeys;
+    std::vector<double> arrivals, captures;
+    std::string lastState, lastTarget;
+    double standFrom = 0, longestStand = 0;
+    std::vector<double> standPos;
+    for (const json& l : lines) {
+        if (l["event"] == "capture") captures.push_back(l["t"].get<double>());
+        if (l["event"] != "tick" || !l.contains("hexma")) continue;
+        const json& h = l["hexma"];
+        const std::string state = h["state"], target = h["target"];
+        const std::vector<double> pos = h["pos"];
+        const double t = l["t"].get<double>();
+        if (state == "waiting" && lastState != "waiting" && lastTarget.rfind("Nav", 0) == 0) {
+            visited.insert(lastTarget);
+            storeys.insert(static_cast<int>(std::floor((pos[1] + 3.75) / 7.5)));  // -1 cellar ... 2 attic
+            arrivals.push_back(t);
+        }
+        lastState = state;
+        lastTarget = target;
+        if (standPos.empty() || std::hypot(pos[0] - standPos[0], pos[2] - standPos[2]) > 0.5) {
+            standPos = pos;
+            standFrom = t;
+        }
+        longestStand = std::max(longestStand, t - standFrom);
+    }
+    EXPECT_GE(visited.size(), 10u);
+    EXPECT_EQ(storeys, (std::set<int>{-1, 0, 1, 2})) << "cellar, F1, F2 and the attic";
+    EXPECT_LT(longestStand, 40.0) << "the safe timer moves her on after 40 s";
+    for (double c : captures)
+        EXPECT_TRUE(std::any_of(arrivals.begin(), arrivals.end(), [&](double a) { return a > c; }))
+            << "no patrol after the capture at " << c;
+    EXPECT_EQ(first(lines, "game_over"), nullptr);
 }
 
 }  // namespace
