@@ -1,5 +1,5 @@
 // Navigation costs on the two-storey test house: the bake (voxelised and from the cache) and
-// one update of five walking agents.
+// one update of five walking agents, alone and past non-carving obstacles.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -39,12 +39,19 @@ void BM_BakeHouseFromCache(benchmark::State& state) {
 }
 BENCHMARK(BM_BakeHouseFromCache)->Unit(benchmark::kMillisecond);
 
-// Five agents walking between the south room and the upper floor, each to its own goal slot.
-void BM_UpdateFiveAgents(benchmark::State& state) {
+// Five agents walking between the south room and the upper floor, each to its own goal slot;
+// with `leaves`, past two non-carving door leaves standing in the south room (16 discs).
+void updateFiveAgents(benchmark::State& state, bool leaves) {
     engine::Engine e;
     auto& nav = engine::Navigation::of(e);
     nav.setCacheEnabled(false);
     NavHouse::build(e);
+    if (leaves)
+        for (const float x : {-1.5f, 1.5f}) {
+            engine::SceneObject& o = e.createObject("Leaf");
+            o.setPosition({x, 1, -2});
+            o.addComponent<engine::NavObstacle>()->size = {1.6f, 2, 0.1f};
+        }
     engine::NavAgent* agents[5];
     bool up[5] = {};
     auto goal = [](int i, bool upper) {
@@ -63,7 +70,13 @@ void BM_UpdateFiveAgents(benchmark::State& state) {
         }
         nav.update(1.0f / 60);
     }
+    state.counters["discs"] = nav.stats().standIns;
 }
+
+void BM_UpdateFiveAgents(benchmark::State& state) { updateFiveAgents(state, false); }
 BENCHMARK(BM_UpdateFiveAgents)->Unit(benchmark::kMicrosecond);
+
+void BM_UpdateFiveAgentsPastDoorLeaves(benchmark::State& state) { updateFiveAgents(state, true); }
+BENCHMARK(BM_UpdateFiveAgentsPastDoorLeaves)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

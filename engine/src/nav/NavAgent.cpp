@@ -17,6 +17,7 @@ constexpr float kArriveDistance = 0.01f;   // m; this close to the end counts as
 constexpr float kTurnSpeed = 0.1f;         // m/s; slower agents do not turn their object
 constexpr float kMinBrakeSpeed = 0.05f;    // m/s; braking never stalls short of the stop
 constexpr float kMovedSqr = 1e-8f;         // m²; a position write bigger than this re-places
+constexpr float kMaxBoost = 100.0f;        // the most the crowd speed is raised against its slow-down
 
 bool waiting(const dtCrowdAgent& ag) {
     return ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
@@ -24,7 +25,10 @@ bool waiting(const dtCrowdAgent& ag) {
            ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
-dtCrowdAgentParams paramsFor(const NavAgent& a, float maxSpeed, void* user) {
+// `straight`: steered straight at the end of the path, without velocity planning.
+// `separate`: kept apart from nearby agents (off next to obstacle discs, which it would flee).
+dtCrowdAgentParams paramsFor(const NavAgent& a, float maxSpeed, void* user, bool straight = false,
+                             bool separate = true) {
     dtCrowdAgentParams p{};
     p.radius = std::max(a.radius, 0.01f);
     p.height = std::max(a.height, 0.01f);
@@ -32,8 +36,9 @@ dtCrowdAgentParams paramsFor(const NavAgent& a, float maxSpeed, void* user) {
     p.maxSpeed = maxSpeed;
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (!straight) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    if (!straight && separate) p.updateFlags |= DT_CROWD_SEPARATION;
     p.separationWeight = 2.0f;
     p.userData = user;
     return p;
@@ -113,6 +118,7 @@ void NavAgent::resume() { stopped_ = false; }
 void NavAgent::clearPath() {
     hasDestination_ = false;
     needRequest_ = false;
+    overEnd_ = false;
     status_ = NavPathStatus::Complete;
     remaining_ = 0;
     nav::World* w = nav::worldOf(*this);
@@ -181,6 +187,7 @@ bool World::place(NavAgent& a, Vec3 at) {
     if (a.slot_ < 0) return false;
     a.needRequest_ = a.hasDestination_;
     a.held_ = false;
+    a.overEnd_ = false;
     a.velocity_ = Vec3::zero();
     a.writtenPos_ = a.object().position();
     a.writtenRot_ = a.object().rotation();
@@ -214,6 +221,7 @@ bool World::warp(NavAgent& a, Vec3 to) {
 void World::request(NavAgent& a) {
     if (!a.needRequest_ || a.slot_ < 0) return;
     a.needRequest_ = false;
+    a.overEnd_ = false;
     dtPolyRef ref = 0;
     Vec3 p;
     if (!nearest(a.requested_, extents, ref, p)) {
@@ -261,7 +269,7 @@ float World::pathLength(const dtCrowdAgent& ag) {
     return len;
 }
 
-void World::beforeCrowd(NavAgent& a) {
+void World::beforeCrowd(NavAgent& a, float dt) {
     SceneObject& obj = a.object();
     if (a.slot_ < 0 && !place(a, obj.position())) return;
     // Which part of the pose did behaviours write since the last update? Poses are compared
@@ -285,18 +293,72 @@ void World::beforeCrowd(NavAgent& a) {
         s = std::min(s, std::max(std::sqrt(2.0f * a.acceleration * room), kMinBrakeSpeed));
     }
     const dtCrowdAgent* ag = crowd->getAgent(a.slot_);
-    const dtCrowdAgentParams& cur = ag->params;
-    if (cur.maxSpeed != s || cur.maxAcceleration != a.acceleration || cur.radius != a.radius ||
-        cur.height != a.height) {
-        const dtCrowdAgentParams prm = paramsFor(a, s, &a);
-        crowd->updateAgentParameters(a.slot_, &prm);
+    // The crowd scales the speed by distance / (2 radii) inside the last two radii of a path.
+    // Without braking that factor is undone: the crowd speed is raised by its inverse, so the
+    // desired speed is the agent's own. Velocity planning samples up to the raised speed, so it
+    // is off there; that is done only while nothing else can come near before the end.
+    float crowdSpeed = s;
+    a.straight_ = false;
+    a.endAhead_ = false;
+    if (s > 0 && !a.autoBraking && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+        float verts[DT_CROWDAGENT_MAX_CORNERS * 3];
+        unsigned char flags[DT_CROWDAGENT_MAX_CORNERS];
+        dtPolyRef refs[DT_CROWDAGENT_MAX_CORNERS];
+        // The corners the crowd will steer by this update (it finds them from the same corridor).
+        const int n = crowd->getEditableAgent(a.slot_)->corridor.findCorners(verts, flags, refs,
+                                                                              DT_CROWDAGENT_MAX_CORNERS, query, &filter);
+        if (n > 0 && (flags[n - 1] & DT_STRAIGHTPATH_END)) {
+            const float* end = &verts[(n - 1) * 3];
+            a.endAhead_ = true;
+            a.endPoint_ = toVec(end);
+            a.fromPos_ = toVec(ag->npos);
+            const float zone = 2.0f * std::max(a.radius, 0.01f);
+            const float d = dtVdist2D(ag->npos, end);
+            if (d < zone && clearAhead(*ag, d, s, dt)) {
+                crowdSpeed = s * zone / std::max(d, zone / kMaxBoost);
+                a.straight_ = true;
+            }
+        }
     }
+    // The crowd's separation pushes an agent away from every neighbour within its query range
+    // (a few metres), obstacle discs too, so it would swerve far round a thin box; next to
+    // discs it is off and velocity planning alone keeps the agent clear.
+    bool separate = true;
+    for (int j = 0; j < ag->nneis && separate; ++j)
+        if (const dtCrowdAgent* nei = crowd->getAgent(ag->neis[j].idx); nei && nei->active && !nei->params.userData)
+            separate = false;
+    const dtCrowdAgentParams& cur = ag->params;
+    const dtCrowdAgentParams prm = paramsFor(a, crowdSpeed, &a, a.straight_, separate);
+    if (cur.maxSpeed != prm.maxSpeed || cur.maxAcceleration != prm.maxAcceleration || cur.radius != prm.radius ||
+        cur.height != prm.height || cur.updateFlags != prm.updateFlags)
+        crowd->updateAgentParameters(a.slot_, &prm);
     if (s == 0) zeroVelocity(a);  // integration then moves it by nothing
+}
+
+// True when no other crowd member can come within reach while the agent covers `reach` at
+// `speed` (plus one step), judged from the neighbours the crowd found in its last update.
+bool World::clearAhead(const dtCrowdAgent& ag, float reach, float speed, float dt) const {
+    const float time = reach / speed + dt;
+    for (int j = 0; j < ag.nneis; ++j) {
+        const dtCrowdAgent* nei = crowd->getAgent(ag.neis[j].idx);
+        if (!nei || !nei->active || nei == &ag) continue;
+        const float gap = dtVdist2D(ag.npos, nei->npos) - ag.params.radius - nei->params.radius;
+        if (gap <= reach + speed * dt + dtVlen(nei->vel) * time) return false;
+    }
+    return true;
 }
 
 void World::afterCrowd(NavAgent& a, float dt) {
     const dtCrowdAgent* ag = agentOf(a);
     if (!ag) return;
+    if (a.straight_) {
+        // Rounding aside, the raised crowd speed never shows: velocities stay within the speed.
+        dtCrowdAgent* ed = editAgent(a);
+        for (float* v : {ed->vel, ed->nvel, ed->dvel}) {
+            const float len = dtVlen(v);
+            if (len > a.speed) dtVscale(v, v, a.speed / len);
+        }
+    }
     if (!a.hasDestination_) a.status_ = NavPathStatus::Complete;
     else if (ag->targetState == DT_CROWDAGENT_TARGET_VALID)
         a.status_ = ag->partial ? NavPathStatus::Partial : NavPathStatus::Complete;
@@ -305,8 +367,20 @@ void World::afterCrowd(NavAgent& a, float dt) {
 
     const bool pending = a.pathPending();
     a.remaining_ = a.hasPath() ? pathLength(*ag) : 0.0f;
+    // Without braking the agent reaches the end at full speed and may step past it: it has
+    // arrived once the end of the same path lies behind it, within its last step.
+    // It stays arrived while that end stays where it was.
+    const bool sameEnd = distance(toVec(ag->corridor.getTarget()), a.endPoint_) < kReplanDistance;
+    if (!sameEnd || a.autoBraking) a.overEnd_ = false;
+    if (a.endAhead_ && sameEnd) {
+        const Vec3 now = toVec(ag->npos), e = a.endPoint_, was = a.fromPos_;
+        const float behind = (e.x - now.x) * (e.x - was.x) + (e.z - now.z) * (e.z - was.z);
+        if (behind <= 0 && Vec2(e.x - now.x, e.z - now.z).length() <=
+                               Vec2(now.x - was.x, now.z - was.z).length() + kArriveDistance)
+            a.overEnd_ = true;
+    }
     const bool arrived = a.hasPath() && !pending &&
-                         (a.remaining_ <= a.stoppingDistance || a.remaining_ <= kArriveDistance);
+                         (a.remaining_ <= a.stoppingDistance || a.remaining_ <= kArriveDistance || a.overEnd_);
     if (arrived) a.remaining_ = std::min(a.remaining_, a.stoppingDistance);
     a.held_ = arrived || !a.hasDestination_;
     if (a.stopped_ || a.held_ || !(a.speed > 0)) {

@@ -2,6 +2,7 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -253,8 +254,64 @@ bool writeCache(const std::string& file, uint64_t hash, const std::vector<Blob>&
             return false;
     }
     std::filesystem::rename(tmp, target, ec);
-    if (ec) std::filesystem::remove(tmp, ec);
-    return !ec;
+    if (!ec) return true;
+    std::error_code ignored;
+    std::filesystem::remove(tmp, ignored);
+    return false;
+}
+
+void touchCache(const std::string& file) {
+    std::error_code ec;
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);
+}
+
+namespace {
+
+// Only names this cache writes: "navmesh-", 16 hex digits, ".bin".
+bool isCacheName(const std::string& name) {
+    constexpr size_t kPrefix = 8, kDigits = 16;
+    if (name.size() != kPrefix + kDigits + 4 || name.compare(0, kPrefix, "navmesh-") != 0 ||
+        name.compare(kPrefix + kDigits, 4, ".bin") != 0)
+        return false;
+    return std::all_of(name.begin() + kPrefix, name.begin() + kPrefix + kDigits,
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+}  // namespace
+
+void pruneCache(const std::string& dir, size_t keep, const std::string& spareA, const std::string& spareB) {
+    namespace fs = std::filesystem;
+    struct Entry {
+        fs::file_time_type time;
+        fs::path path;
+        bool spare;
+    };
+    const auto spared = [&](const fs::path& p) {
+        std::error_code ec;
+        return (!spareA.empty() && fs::equivalent(p, spareA, ec)) || (!spareB.empty() && fs::equivalent(p, spareB, ec));
+    };
+    std::vector<Entry> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fe;
+        if (!isCacheName(it->path().filename().string()) || !it->is_regular_file(fe)) continue;
+        const auto time = fs::last_write_time(it->path(), fe);
+        if (!fe) files.push_back({time, it->path(), spared(it->path())});
+    }
+    // Newest first; the spared files are kept whatever their age and count towards `keep`.
+    std::sort(files.begin(), files.end(), [](const Entry& a, const Entry& b) {
+        return a.time != b.time ? a.time > b.time : a.path < b.path;
+    });
+    size_t kept = static_cast<size_t>(std::count_if(files.begin(), files.end(), [](const Entry& e) { return e.spare; }));
+    for (const Entry& f : files) {
+        if (f.spare) continue;
+        if (kept < keep) {
+            ++kept;
+            continue;
+        }
+        std::error_code re;
+        fs::remove(f.path, re);
+    }
 }
 
 // ---------- tile-cache plumbing ----------
@@ -272,6 +329,7 @@ dtStatus PassCompressor::decompress(const unsigned char* compressed, const int c
     if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
     std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
     *bufferSize = compressedSize;
+    ++unpacked;
     return DT_SUCCESS;
 }
 

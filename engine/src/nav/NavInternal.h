@@ -46,9 +46,17 @@ bool buildLayers(const BakeInput& in, const BakeGrid& grid, std::vector<Blob>& l
 // The bake cache: a file per input hash holding the layers, checked by a checksum.
 bool readCache(const std::string& file, uint64_t hash, std::vector<Blob>& layers);
 bool writeCache(const std::string& file, uint64_t hash, const std::vector<Blob>& layers);
+// Marks a cache file as just used, so pruning (oldest first) spares the bakes still in use.
+void touchCache(const std::string& file);
+// Deletes the oldest navmesh-<hash>.bin files in `dir` until `keep` are left; `spareA` and
+// `spareB` (paths, may be empty) are never deleted and count towards `keep`. Other files stay.
+void pruneCache(const std::string& dir, size_t keep, const std::string& spareA, const std::string& spareB);
+inline constexpr size_t kCacheKeep = 8;
 
-// Tile-cache plumbing: layers are stored uncompressed; every polygon is walkable.
+// Tile-cache plumbing: layers are stored uncompressed; every polygon is walkable. Every
+// tile build unpacks its layer once, so the unpack count is the number of tiles built.
 struct PassCompressor final : dtTileCacheCompressor {
+    uint64_t unpacked = 0;
     int maxCompressedSize(const int bufferSize) override { return bufferSize; }
     dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
                       const int maxCompressedSize, int* compressedSize) override;
@@ -60,7 +68,7 @@ struct WalkFlags final : dtTileCacheMeshProcess {
 };
 
 inline constexpr unsigned short kWalkFlag = 1;
-inline constexpr int kMaxAgents = 128;
+inline constexpr int kMaxAgents = 256;  // agents and obstacle discs
 inline constexpr int kMaxStraight = 64;
 inline constexpr int kMaxPathPolys = 256;
 
@@ -92,8 +100,12 @@ struct World {
     std::vector<Blob> layers;  // the tile cache reads these; kept for the mesh's lifetime
     dtQueryFilter filter;
     float extents[3] = {2.0f, 4.0f, 2.0f};
+    float bakeRadius = 0.4f;  // the agent radius the mesh is eroded by; cuts are grown by it too
 
     NavBakeInfo info;
+    uint64_t carveRequests = 0;          // since the bake
+    uint64_t unpackedAtBake = 0;         // compressor.unpacked when the bake was done
+    std::vector<dtObstacleRef> orphanCuts;  // cuts whose removal the tile cache refused; retried
     std::string cacheDir;
     bool cacheEnabled = true;
 
@@ -106,26 +118,32 @@ struct World {
     bool ensureMesh();
     void freeMesh();
     bool nearest(Vec3 p, const float* ext, dtPolyRef& ref, Vec3& out) const;
-    void syncObstacles(int maxTileUpdates);
+    // Applies obstacle changes (dt: time passed, 0 from queries) and rebuilds carved tiles.
+    void syncObstacles(int maxTileUpdates, float dt);
+    NavStats stats() const;
 
-    // --- agents (NavAgentRuntime.cpp) ---
+    // --- agents (NavAgent.cpp) ---
     void agentEnter(NavAgent& a);
     void agentLeave(NavAgent& a);
     bool place(NavAgent& a, Vec3 at);
     void unplace(NavAgent& a);
     bool warp(NavAgent& a, Vec3 to);
     void request(NavAgent& a);
-    void beforeCrowd(NavAgent& a);
+    void beforeCrowd(NavAgent& a, float dt);
     void afterCrowd(NavAgent& a, float dt);
+    bool clearAhead(const dtCrowdAgent& ag, float reach, float speed, float dt) const;
     float pathLength(const dtCrowdAgent& ag);
     void zeroVelocity(NavAgent& a);
     const dtCrowdAgent* agentOf(const NavAgent& a) const;
     dtCrowdAgent* editAgent(const NavAgent& a);
 
-    // --- obstacles (NavObstacleRuntime.cpp) ---
+    // --- obstacles (NavObstacle.cpp) ---
     void obstacleLeave(NavObstacle& o);
-    void applyObstacle(NavObstacle& o);
-    void releaseObstacle(NavObstacle& o);
+    void applyObstacle(NavObstacle& o, float dt);
+    bool cut(NavObstacle& o, const ObstaclePose& pose);
+    bool releaseCut(NavObstacle& o);
+    void standAround(NavObstacle& o, const ObstaclePose& pose);
+    void releaseStandIns(NavObstacle& o);
     void pinStandIns();
 };
 

@@ -1,9 +1,11 @@
-// Obstacles: carving ones become tile-cache obstacles; the others a standing crowd member
-// that agents steer around.
+// Obstacles: carving ones become tile-cache obstacles; the others, and carving ones whose cut
+// lags behind while they move, a set of standing crowd discs that agents steer around.
 #include "engine/nav/NavObstacle.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "NavInternal.h"
 #include "engine/core/SceneObject.h"
@@ -17,9 +19,15 @@ void NavObstacle::fields(Fields& f) {
     f("radius", radius);
     f("height", height);
     f("carve", carve);
+    f("moveThreshold", moveThreshold);
+    f("timeToStationary", timeToStationary);
+    f("carveOnlyStationary", carveOnlyStationary);
 }
 
-void NavObstacle::onWorldEnter() { Navigation::of(object().engine()).world().obstacles.push_back(this); }
+void NavObstacle::onWorldEnter() {
+    tracked_ = false;  // a new or re-enabled obstacle counts as standing still
+    Navigation::of(object().engine()).world().obstacles.push_back(this);
+}
 void NavObstacle::onWorldLeave() {
     if (auto* w = nav::worldOf(*this)) w->obstacleLeave(*this);
 }
@@ -28,86 +36,155 @@ namespace nav {
 
 namespace {
 
-struct Shape {
-    bool box = true;
-    Vec3 center, half;  // cylinder: half = (radius, height / 2, radius)
-    float yaw = 0;      // radians
+constexpr float kMinCell = 0.2f;      // m; the narrowest cell a box is cut into for its discs
+constexpr float kMaxCell = 1.0f;      // m; the widest one
+constexpr int kMaxStandIns = 16;      // discs per obstacle
+constexpr float kMinStandIn = 0.02f;  // m; a disc reaching less than this over the mesh is left out
+constexpr float kSamePose = 1e-3f;    // m and radians; poses closer than this are the same
+
+struct Disc {
+    Vec3 center;
+    float radius;
 };
 
 Vec3 absv(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
-Shape shapeOf(const NavObstacle& o) {
+ObstaclePose poseOf(const NavObstacle& o) {
     const SceneObject& obj = o.object();
     const Vec3 s = absv(obj.lossyScale());
-    Shape sh;
-    sh.box = o.shape != "cylinder";
-    sh.center = obj.transformPoint(o.center);
-    sh.yaw = obj.eulerAngles().y * kDegToRad;
-    if (sh.box) {
-        sh.half = absv(scale(o.size, s)) * 0.5f;
+    ObstaclePose p;
+    p.box = o.shape != "cylinder";
+    p.center = obj.transformPoint(o.center);
+    p.yaw = obj.eulerAngles().y * kDegToRad;
+    if (p.box) {
+        p.half = absv(scale(o.size, s)) * 0.5f;
     } else {
-        const float r = o.radius * std::max(s.x, s.z);
-        sh.half = {r, o.height * s.y * 0.5f, r};
+        const float r = std::fabs(o.radius) * std::max(s.x, s.z);
+        p.half = {r, std::fabs(o.height) * s.y * 0.5f, r};
     }
-    return sh;
+    return p;
 }
 
-bool near(Vec3 a, Vec3 b) { return (a - b).sqrLength() < 1e-6f; }
+// True when b is more than `dist` away from a (centre or size) or turned by more than `turn`.
+bool differs(const ObstaclePose& a, const ObstaclePose& b, float dist, float turn) {
+    if (a.box != b.box) return true;
+    const Vec3 dh = absv(a.half - b.half);
+    if (!((a.center - b.center).length() <= dist) || !(std::max({dh.x, dh.y, dh.z}) <= dist)) return true;
+    // A cylinder looks the same turned, a box turned half round too.
+    return a.box && !(std::fabs(std::remainder(a.yaw - b.yaw, kPi)) <= turn);
+}
+
+// Discs whose union covers the footprint. A box is cut into cells about as wide as its short
+// side (kMinCell to kMaxCell; wider when its outline would need more than kMaxStandIns), and
+// each cell on the outline gets the circle through its corners. A cylinder is one disc.
+int coverDiscs(const ObstaclePose& p, std::array<Disc, kMaxStandIns>& out) {
+    if (!p.box) {
+        out[0] = {p.center, p.half.x};
+        return 1;
+    }
+    const float lx = 2 * p.half.x, lz = 2 * p.half.z;
+    if (!std::isfinite(lx) || !std::isfinite(lz)) return 0;
+    const auto outline = [](int a, int b) { return a * b - std::max(a - 2, 0) * std::max(b - 2, 0); };
+    float cell = std::clamp(std::min(lx, lz), kMinCell, kMaxCell);
+    int nx = 1, nz = 1;
+    for (;;) {
+        nx = std::max(1, static_cast<int>(std::ceil(lx / cell - 1e-3f)));
+        nz = std::max(1, static_cast<int>(std::ceil(lz / cell - 1e-3f)));
+        if (outline(nx, nz) <= kMaxStandIns) break;
+        cell *= 1.1f;
+    }
+    const float cx = lx / static_cast<float>(nx), cz = lz / static_cast<float>(nz);
+    const float r = 0.5f * std::sqrt(cx * cx + cz * cz);
+    const Quat turn = Quat::euler(0, p.yaw * kRadToDeg, 0);
+    int n = 0;
+    for (int i = 0; i < nx; ++i)
+        for (int k = 0; k < nz; ++k) {
+            if (i > 0 && i < nx - 1 && k > 0 && k < nz - 1) continue;  // inside: no agent gets there
+            const Vec3 local{-p.half.x + cx * (static_cast<float>(i) + 0.5f), 0,
+                             -p.half.z + cz * (static_cast<float>(k) + 0.5f)};
+            out[static_cast<size_t>(n++)] = {p.center + turn * local, r};
+        }
+    return n;
+}
 
 }  // namespace
 
 void World::obstacleLeave(NavObstacle& o) {
-    releaseObstacle(o);
+    if (!releaseCut(o)) orphanCuts.push_back(o.tileObstacle_);
+    o.tileObstacle_ = 0;
+    releaseStandIns(o);
     obstacles.erase(std::remove(obstacles.begin(), obstacles.end(), &o), obstacles.end());
 }
 
-void World::releaseObstacle(NavObstacle& o) {
-    if (o.mode_ == 1 && cache) cache->removeObstacle(o.tileObstacle_);
-    if (o.mode_ == 2 && crowd && o.avoidSlot_ >= 0) crowd->removeAgent(o.avoidSlot_);
-    o.mode_ = 0;
+bool World::releaseCut(NavObstacle& o) {
+    if (!o.tileObstacle_ || !cache) {
+        o.tileObstacle_ = 0;
+        return true;
+    }
+    if (dtStatusFailed(cache->removeObstacle(o.tileObstacle_))) return false;  // queue full: next update
+    ++carveRequests;
     o.tileObstacle_ = 0;
-    o.avoidSlot_ = -1;
+    return true;
 }
 
-void World::applyObstacle(NavObstacle& o) {
-    const Shape sh = shapeOf(o);
-    const int want = o.carve ? 1 : 2;
-    if (o.mode_ == want && near(sh.center, o.appliedCenter_) && near(sh.half, o.appliedHalf_) &&
-        std::fabs(sh.yaw - o.appliedYaw_) < 1e-3f)
-        return;
-    releaseObstacle(o);
-    if (want == 1) {
-        dtObstacleRef ref = 0;
-        float c[3];
-        fromVec(sh.center, c);
-        dtStatus st;
-        if (!sh.box) {
-            const float bottom[3] = {c[0], c[1] - sh.half.y, c[2]};
-            st = cache->addObstacle(bottom, sh.half.x, sh.half.y * 2.0f, &ref);
-        } else {
-            // Quarter turns stay axis-aligned boxes; other turns use an oriented box.
-            const float deg = std::fmod(std::fabs(sh.yaw * kRadToDeg), 180.0f);
-            Vec3 h = sh.half;
-            if (std::fabs(deg - 90.0f) < 0.5f) std::swap(h.x, h.z);
-            if (deg < 0.5f || deg > 179.5f || std::fabs(deg - 90.0f) < 0.5f) {
-                const float lo[3] = {c[0] - h.x, c[1] - h.y, c[2] - h.z};
-                const float hi[3] = {c[0] + h.x, c[1] + h.y, c[2] + h.z};
-                st = cache->addBoxObstacle(lo, hi, &ref);
-            } else {
-                float he[3];
-                fromVec(sh.half, he);
-                st = cache->addBoxObstacle(c, he, sh.yaw, &ref);
-            }
-        }
-        if (dtStatusFailed(st)) return;  // request queue full: tried again next update
-        o.tileObstacle_ = ref;
+// The cut is the footprint grown by the agent radius, as the baked mesh keeps that far from
+// walls: agents then pass a carved obstacle with their whole body outside it.
+bool World::cut(NavObstacle& o, const ObstaclePose& sh) {
+    dtObstacleRef ref = 0;
+    float c[3];
+    fromVec(sh.center, c);
+    const float grow = std::max(bakeRadius, 0.0f);
+    dtStatus st;
+    if (!sh.box) {
+        const float bottom[3] = {c[0], c[1] - sh.half.y, c[2]};
+        st = cache->addObstacle(bottom, sh.half.x + grow, sh.half.y * 2.0f, &ref);
     } else {
-        // A circle round the shape, standing where the shape meets the mesh.
-        const float r = sh.box ? std::sqrt(sh.half.x * sh.half.x + sh.half.z * sh.half.z) : sh.half.x;
-        const float ext[3] = {std::max(r, 0.5f), sh.half.y + extents[1], std::max(r, 0.5f)};
+        // Quarter turns stay axis-aligned boxes; other turns use an oriented box.
+        const float deg = std::fmod(std::fabs(sh.yaw * kRadToDeg), 180.0f);
+        const Vec3 grown = sh.half + Vec3{grow, 0, grow};
+        Vec3 h = grown;
+        if (std::fabs(deg - 90.0f) < 0.5f) std::swap(h.x, h.z);
+        if (deg < 0.5f || deg > 179.5f || std::fabs(deg - 90.0f) < 0.5f) {
+            const float lo[3] = {c[0] - h.x, c[1] - h.y, c[2] - h.z};
+            const float hi[3] = {c[0] + h.x, c[1] + h.y, c[2] + h.z};
+            st = cache->addBoxObstacle(lo, hi, &ref);
+        } else {
+            float he[3];
+            fromVec(grown, he);
+            st = cache->addBoxObstacle(c, he, sh.yaw, &ref);
+        }
+    }
+    if (dtStatusFailed(st)) return false;  // request queue full: tried again next update
+    ++carveRequests;
+    o.tileObstacle_ = ref;
+    o.carved_ = sh;
+    return true;
+}
+
+void World::releaseStandIns(NavObstacle& o) {
+    if (crowd)
+        for (const NavObstacle::StandIn& s : o.standIns_) crowd->removeAgent(s.slot);
+    o.standIns_.clear();
+    o.steerDone_ = false;
+}
+
+// Stands a disc for each part of the footprint that reaches over the mesh. A disc whose centre
+// lies off the mesh (a door leaf over the wall beside its gap) stands at the nearest mesh point,
+// shrunk by that distance, so it blocks no more of the mesh than the footprint does.
+void World::standAround(NavObstacle& o, const ObstaclePose& sh) {
+    if (!crowd) return;
+    std::array<Disc, kMaxStandIns> discs;
+    const int n = coverDiscs(sh, discs);
+    size_t used = 0;
+    bool all = true;
+    for (int i = 0; i < n; ++i) {
+        const Disc& d = discs[static_cast<size_t>(i)];
+        const float ext[3] = {d.radius, sh.half.y + extents[1], d.radius};
         dtPolyRef ref = 0;
         Vec3 p;
-        if (!crowd || !nearest(sh.center, ext, ref, p)) return;
+        if (!nearest(d.center, ext, ref, p)) continue;
+        const float r = d.radius - Vec2(p.x - d.center.x, p.z - d.center.z).length();
+        if (r < kMinStandIn) continue;
         dtCrowdAgentParams prm{};
         prm.radius = r;
         prm.height = std::max(sh.half.y * 2.0f, 0.1f);
@@ -115,28 +192,70 @@ void World::applyObstacle(NavObstacle& o) {
         prm.pathOptimizationRange = r;
         float pos[3];
         fromVec(p, pos);
-        o.avoidSlot_ = crowd->addAgent(pos, &prm);
-        if (o.avoidSlot_ < 0) return;
-        o.standPos_ = toVec(crowd->getAgent(o.avoidSlot_)->npos);
+        if (used < o.standIns_.size()) {
+            // Moved in place: the slot keeps standing, at its new point and size.
+            const int slot = o.standIns_[used].slot;
+            crowd->updateAgentParameters(slot, &prm);
+            dtCrowdAgent* ag = crowd->getEditableAgent(slot);
+            ag->corridor.reset(ref, pos);
+            ag->boundary.reset();
+            dtVcopy(ag->npos, pos);
+            dtVset(ag->vel, 0, 0, 0);
+            dtVset(ag->nvel, 0, 0, 0);
+            dtVset(ag->dvel, 0, 0, 0);
+            o.standIns_[used++].pos = p;
+            continue;
+        }
+        const int slot = crowd->addAgent(pos, &prm);
+        if (slot < 0) {
+            all = false;  // crowd full: tried again next update
+            continue;
+        }
+        o.standIns_.push_back({slot, toVec(crowd->getAgent(slot)->npos)});
+        ++used;
     }
-    o.mode_ = want;
-    o.appliedCenter_ = sh.center;
-    o.appliedHalf_ = sh.half;
-    o.appliedYaw_ = sh.yaw;
+    for (size_t i = used; i < o.standIns_.size(); ++i) crowd->removeAgent(o.standIns_[i].slot);
+    o.standIns_.resize(used);
+    o.steered_ = sh;
+    o.steerDone_ = all;
+}
+
+void World::applyObstacle(NavObstacle& o, float dt) {
+    const ObstaclePose sh = poseOf(o);
+    const float dist = o.moveThreshold > kSamePose ? o.moveThreshold : kSamePose;
+    const float turn = NavObstacle::kTurnThreshold * kDegToRad;
+    // How long has it kept its pose, within its thresholds?
+    if (!o.tracked_ || differs(sh, o.still_, dist, turn)) {
+        o.stillFor_ = o.tracked_ ? 0.0f : std::numeric_limits<float>::infinity();
+        o.still_ = sh;
+        o.tracked_ = true;
+    } else {
+        o.stillFor_ += dt;
+    }
+    if (o.carve) {
+        const bool stale = !o.tileObstacle_ || differs(sh, o.carved_, dist, turn);
+        const bool standing = !o.carveOnlyStationary || !(o.stillFor_ < o.timeToStationary);
+        if (stale && standing && releaseCut(o)) cut(o, sh);
+    } else {
+        releaseCut(o);
+    }
+    // Agents steer round it wherever the mesh is not cut for where it is.
+    if (o.tileObstacle_ && !differs(sh, o.carved_, dist, turn)) releaseStandIns(o);
+    else if (!o.steerDone_ || differs(sh, o.steered_, kSamePose, kSamePose)) standAround(o, sh);
 }
 
 // Agents pushing into a stand-in would shove it; it goes back to its place after every update.
 void World::pinStandIns() {
-    for (NavObstacle* o : obstacles) {
-        if (o->mode_ != 2) continue;
-        dtCrowdAgent* ag = crowd->getEditableAgent(o->avoidSlot_);
-        if (!ag || toVec(ag->npos) == o->standPos_) continue;
-        fromVec(o->standPos_, ag->npos);
-        ag->corridor.reset(ag->corridor.getFirstPoly(), ag->npos);
-        dtVset(ag->vel, 0, 0, 0);
-        dtVset(ag->nvel, 0, 0, 0);
-        dtVset(ag->dvel, 0, 0, 0);
-    }
+    for (NavObstacle* o : obstacles)
+        for (const NavObstacle::StandIn& s : o->standIns_) {
+            dtCrowdAgent* ag = crowd->getEditableAgent(s.slot);
+            if (!ag || toVec(ag->npos) == s.pos) continue;
+            fromVec(s.pos, ag->npos);
+            ag->corridor.reset(ag->corridor.getFirstPoly(), ag->npos);
+            dtVset(ag->vel, 0, 0, 0);
+            dtVset(ag->nvel, 0, 0, 0);
+            dtVset(ag->dvel, 0, 0, 0);
+        }
 }
 
 }  // namespace nav

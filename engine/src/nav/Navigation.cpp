@@ -45,7 +45,12 @@ World* worldOf(const Component& c) {
 
 void World::freeMesh() {
     for (NavAgent* a : agents) a->slot_ = -1;
-    for (NavObstacle* o : obstacles) { o->mode_ = 0; o->avoidSlot_ = -1; o->tileObstacle_ = 0; }
+    for (NavObstacle* o : obstacles) {
+        o->tileObstacle_ = 0;
+        o->standIns_.clear();
+        o->steerDone_ = false;
+    }
+    orphanCuts.clear();
     dtFreeCrowd(crowd);
     dtFreeNavMeshQuery(query);
     dtFreeTileCache(cache);
@@ -102,16 +107,20 @@ bool World::bake() {
     const auto start = std::chrono::steady_clock::now();
     freeMesh();
     dirty = false;
+    const std::string previousFile = info.cacheFile;  // the bake in use until now
     info = {};
+    carveRequests = 0;
     const BakeInput in = gather(*this);
     if (in.tris.empty()) return false;
     const BakeGrid grid = planGrid(in);
+    bakeRadius = in.settings.radius;
     info.inputHash = in.hash();
     info.tiles = grid.tilesX * grid.tilesZ;
 
     // The cache file is named by the input hash, so a changed input never reads a stale bake.
     if (cacheEnabled && !cacheDir.empty()) info.cacheFile = cacheDir + "/navmesh-" + hex(info.inputHash) + ".bin";
     info.fromCache = !info.cacheFile.empty() && readCache(info.cacheFile, info.inputHash, layers);
+    if (info.fromCache) touchCache(info.cacheFile);
 
     auto build = [&]() -> bool {
         const int slotBits = ilog2(static_cast<unsigned>(std::max<size_t>(layers.size(), 1)));
@@ -172,8 +181,12 @@ bool World::bake() {
     }
     if (!info.fromCache && !ok) {
         ok = buildLayers(in, grid, layers) && !layers.empty() && build();
-        if (ok && !info.cacheFile.empty() && !writeCache(info.cacheFile, info.inputHash, layers))
-            Log::warn("navigation: cannot write cache " + info.cacheFile);
+        if (ok && !info.cacheFile.empty()) {
+            if (writeCache(info.cacheFile, info.inputHash, layers))
+                pruneCache(cacheDir, kCacheKeep, info.cacheFile, previousFile);
+            else
+                Log::warn("navigation: cannot write cache " + info.cacheFile);
+        }
     }
     if (!ok) {
         Log::warn("navigation: bake failed");
@@ -186,6 +199,7 @@ bool World::bake() {
     for (int i = 0; i < cm->getMaxTiles(); ++i)
         if (const dtMeshTile* t = cm->getTile(i); t && t->header) info.polygons += t->header->polyCount;
     info.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    unpackedAtBake = compressor.unpacked;
 
     for (NavAgent* a : agents)
         if (a->hasDestination_) a->needRequest_ = true;
@@ -197,16 +211,32 @@ bool World::ensureMesh() {
     return mesh != nullptr;
 }
 
-void World::syncObstacles(int maxTileUpdates) {
+NavStats World::stats() const {
+    NavStats s;
+    s.carveRequests = carveRequests;
+    s.tilesRebuilt = compressor.unpacked - unpackedAtBake;
+    for (const NavObstacle* o : obstacles) s.standIns += static_cast<int>(o->standIns_.size());
+    return s;
+}
+
+void World::syncObstacles(int maxTileUpdates, float dt) {
     if (!cache) return;
-    for (NavObstacle* o : obstacles) applyObstacle(*o);
+    // Cuts of obstacles that left while the tile cache's request queue was full.
+    orphanCuts.erase(std::remove_if(orphanCuts.begin(), orphanCuts.end(),
+                                    [&](dtObstacleRef r) {
+                                        if (dtStatusFailed(cache->removeObstacle(r))) return false;
+                                        ++carveRequests;
+                                        return true;
+                                    }),
+                     orphanCuts.end());
+    for (NavObstacle* o : obstacles) applyObstacle(*o, dt);
     // Carving takes effect only inside the tile cache's update; each call rebuilds one tile.
-    bool rebuilt = false;
+    const uint64_t before = compressor.unpacked;
     for (int i = 0; i < maxTileUpdates; ++i) {
         bool upToDate = false;
         if (dtStatusFailed(cache->update(0.0f, mesh, &upToDate)) || upToDate) break;
-        rebuilt = true;
     }
+    const bool rebuilt = compressor.unpacked != before;
     // The crowd replans broken paths by itself; paths that fell short may now get through.
     if (!rebuilt) return;
     for (NavAgent* a : agents)
@@ -230,6 +260,7 @@ Navigation::~Navigation() { w_->engine.removeSystem(system_.get()); }
 bool Navigation::bake() { return w_->bake(); }
 bool Navigation::ready() { return w_->ensureMesh(); }
 const NavBakeInfo& Navigation::lastBake() const { return w_->info; }
+NavStats Navigation::stats() const { return w_->stats(); }
 void Navigation::setCacheDir(std::string dir) { w_->cacheDir = std::move(dir); }
 const std::string& Navigation::cacheDir() const { return w_->cacheDir; }
 void Navigation::setCacheEnabled(bool on) { w_->cacheEnabled = on; }
@@ -245,7 +276,7 @@ std::string Navigation::defaultCacheDir() {
 
 bool Navigation::samplePosition(Vec3 source, float maxDistance, Vec3& out) {
     if (!w_->ensureMesh() || !(maxDistance > 0)) return false;
-    w_->syncObstacles(64);
+    w_->syncObstacles(64, 0.0f);
     const float ext[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;
     Vec3 p;
@@ -256,7 +287,7 @@ bool Navigation::samplePosition(Vec3 source, float maxDistance, Vec3& out) {
 
 bool Navigation::randomPoint(Vec3& out) {
     if (!w_->ensureMesh()) return false;
-    w_->syncObstacles(64);
+    w_->syncObstacles(64, 0.0f);
     dtPolyRef ref = 0;
     float pt[3];
     if (dtStatusFailed(w_->query->findRandomPoint(&w_->filter, randomUnit, &ref, pt)) || !ref) return false;
@@ -266,7 +297,7 @@ bool Navigation::randomPoint(Vec3& out) {
 
 bool Navigation::randomPointAround(Vec3 center, float radius, Vec3& out) {
     if (!w_->ensureMesh()) return false;
-    w_->syncObstacles(64);
+    w_->syncObstacles(64, 0.0f);
     dtPolyRef start = 0, ref = 0;
     Vec3 from;
     if (!w_->nearest(center, w_->extents, start, from)) return false;
@@ -291,7 +322,7 @@ bool Navigation::randomPointAround(Vec3 center, float radius, Vec3& out) {
 NavPath Navigation::findPath(Vec3 from, Vec3 to) {
     NavPath path;
     if (!w_->ensureMesh()) return path;
-    w_->syncObstacles(64);
+    w_->syncObstacles(64, 0.0f);
     nav::World& w = *w_;
     dtPolyRef startRef = 0, endRef = 0;
     Vec3 a, b;
@@ -318,8 +349,8 @@ NavPath Navigation::findPath(Vec3 from, Vec3 to) {
 void Navigation::update(float dt) {
     nav::World& w = *w_;
     if (!w.ensureMesh() || !(dt > 0)) return;
-    w.syncObstacles(16);
-    for (NavAgent* a : w.agents) w.beforeCrowd(*a);
+    w.syncObstacles(16, dt);
+    for (NavAgent* a : w.agents) w.beforeCrowd(*a, dt);
     w.crowd->update(dt, nullptr);
     w.pinStandIns();
     for (NavAgent* a : w.agents) w.afterCrowd(*a, dt);

@@ -1,6 +1,7 @@
 // Path-following agents on the two-storey test house.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.h"
@@ -58,6 +59,72 @@ TEST_F(NavTest, AgentWalksUpToTheOtherStoreyAndStandsStillAtItsStoppingDistance)
     }
 }
 
+TEST_F(NavTest, WithoutAutomaticBrakingTheAgentKeepsItsSpeedUpToTheEndOfItsPath) {
+    // A straight 6 m walk across the south room; the agent's radius is 0.3 m.
+    // Without braking the speed is kept only while nothing else is near the end: next to an
+    // obstacle disc the crowd's own slow-down stays; the agent still must not stall.
+    enum Expect { Brakes, KeepsSpeed, NoStall };
+    struct Case { bool braking; float speed; bool pillarNearEnd; Expect expect; };
+    const Case cases[] = {
+        {true, 3.5f, false, Brakes},
+        {false, 3.5f, false, KeepsSpeed},
+        {false, 6.0f, false, KeepsSpeed},
+        {false, 3.5f, true, NoStall},
+    };
+    const Vec3 from{-4, 0, -3}, to{2, 0, -3};
+    constexpr float dt = 1.0f / 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "braking " << c.braking << " speed " << c.speed << " pillar " << c.pillarNearEnd);
+        engine::SceneObject* pillar = nullptr;
+        if (c.pillarNearEnd) {
+            pillar = &make("Pillar");
+            pillar->setPosition(to + Vec3{0, 1, 0.9f});
+            auto* obs = pillar->addComponent<engine::NavObstacle>();
+            obs->shape = "cylinder";
+            obs->radius = 0.2f;
+        }
+        NavAgent& a = NavHouse::agent(eng, "Walker", from);
+        a.autoBraking = c.braking;
+        a.speed = c.speed;
+        ASSERT_TRUE(a.setDestination(to));
+        float minEnd = 1e9f, maxReported = 0, maxMoved = 0, took = 0;
+        Vec3 last = a.object().position();
+        bool done = false;
+        for (int i = 0; i < 60 * 6 && !done; ++i, took += dt) {
+            const bool inEnd = flatDistance(last, to) <= 2 * a.radius;
+            frames(1);
+            const Vec3 p = a.object().position();
+            const float moved = flatDistance(p, last) / dt;
+            maxReported = std::max(maxReported, a.velocity().length());
+            maxMoved = std::max(maxMoved, moved);
+            done = arrived(a);
+            // The step that reaches the end is cut short by braking; every one before it counts.
+            if (inEnd && !done) minEnd = std::min(minEnd, moved);
+            last = p;
+        }
+        ASSERT_TRUE(done);
+        // Over the last two radii braking slows it to well under half its speed.
+        if (c.expect == Brakes) {
+            EXPECT_LT(minEnd, 0.5f * c.speed);
+        } else {
+            EXPECT_LT(took, 6 / c.speed + 0.5f) << "no crawl at the end";
+        }
+        if (c.expect == KeepsSpeed) {
+            EXPECT_GE(minEnd, 0.9f * c.speed);
+        }
+        EXPECT_LE(maxReported, c.speed * 1.001f) << "the reported velocity is never above the speed";
+        EXPECT_LE(maxMoved, c.speed * 1.01f) << "nor is the object moved faster";
+        EXPECT_LE(flatDistance(last, to), c.braking ? 0.02f : c.speed * dt + 0.02f) << "stops at the end";
+        EXPECT_EQ(a.velocity(), Vec3::zero());
+        frames(30);
+        EXPECT_EQ(a.object().position(), last) << "and stands there";
+        EXPECT_TRUE(arrived(a));
+        eng.destroy(&a.object());
+        if (pillar) eng.destroy(pillar);
+        frames(1);
+    }
+}
+
 TEST_F(NavTest, ANewFarDestinationIsPendingSoTheArrivalTestCannotPassOnTheOldPath) {
     NavAgent& a = NavHouse::agent(eng, "Walker", NavHouse::kSouth);
     ASSERT_TRUE(a.setDestination(NavHouse::kUpper));
@@ -107,15 +174,17 @@ TEST_F(NavTest, SpeedZeroStopAndClearPathHoldTheAgentWithExactlyZeroVelocity) {
 }
 
 TEST_F(NavTest, SettingTheDestinationEveryStepStillArrives) {
-    struct Case { const char* what; Vec3 target, velocity; float moveFor; };
+    struct Case { const char* what; Vec3 target, velocity; float moveFor; float stop = 1.0f; bool braking = true; };
     const Case cases[] = {
         {"the same point every step", NavHouse::kUpper, {}, 0},
         {"a target walking away on the upper floor", {0, 3, 3}, {-1.5f, 0, 0}, 2.0f},
+        {"the same, without braking, up to the target itself", {0, 3, 3}, {-1.5f, 0, 0}, 2.0f, 0.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         NavAgent& a = NavHouse::agent(eng, "Chaser", NavHouse::kSouth);
-        a.stoppingDistance = 1.0f;
+        a.stoppingDistance = c.stop;
+        a.autoBraking = c.braking;
         auto* drv = make("Brain").addComponent<Driver>();
         drv->agent = &a;
         drv->target = c.target;
@@ -127,7 +196,9 @@ TEST_F(NavTest, SettingTheDestinationEveryStepStillArrives) {
         const double took = runUntilArrived(a, 20.0);
         ASSERT_GT(took, 0.0);
         EXPECT_LT(took, length / a.speed + 2.0) << "no stalls";
-        EXPECT_LE(engine::distance(a.object().position(), drv->target), 1.1f);
+        // The mesh lies a voxel (0.1 m) up; without braking the agent may end a step past.
+        const float over = c.braking ? 0.0f : a.speed / 60;
+        EXPECT_LE(engine::distance(a.object().position(), drv->target), c.stop + 0.1f + over);
         eng.destroy(&a.object());
         eng.destroy(&drv->object());
         frames(1);

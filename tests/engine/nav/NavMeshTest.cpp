@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/nav/Navigation.h"
@@ -194,6 +198,53 @@ TEST(NavCache, SecondStartReadsTheCacheAndAChangedOrBrokenCacheIsRebaked) {
     EXPECT_FALSE(noCache.fromCache);
     EXPECT_EQ(noCache.polygons, first.polygons);
     EXPECT_TRUE(log.contains("cannot write cache"));
+    fs::remove_all(dir);
+}
+
+TEST(NavCache, ANewBakeKeepsOnlyTheNewestCacheFilesAndLeavesOtherFilesAlone) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("hexma-nav-prune-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto now = fs::file_time_type::clock::now();
+    const auto hoursAgo = [&](int h) { return now - std::chrono::hours(h); };
+    // Twelve older bakes, one hour apart (old[0] the newest), and files that are not bakes.
+    std::vector<fs::path> old;
+    for (int i = 0; i < 12; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "navmesh-%016x.bin", 0xa000 + i);
+        old.push_back(dir / name);
+        std::ofstream(old.back()) << "an old bake";
+        fs::last_write_time(old.back(), hoursAgo(i + 1));
+    }
+    const fs::path others[] = {dir / "notes.txt", dir / "navmesh-cafe.bin", dir / "navmesh-000000000000a0ff.bin.tmp7"};
+    for (const fs::path& p : others) {
+        std::ofstream(p) << "not a bake";
+        fs::last_write_time(p, hoursAgo(100));
+    }
+    const auto bakes = [&] {
+        return std::count_if(fs::directory_iterator(dir), fs::directory_iterator(), [](const fs::directory_entry& e) {
+            const std::string n = e.path().filename().string();
+            return n.size() == 28 && n.rfind("navmesh-", 0) == 0 && n.substr(24) == ".bin";
+        });
+    };
+
+    const CacheRun fresh = bakeIn(dir.string());
+    ASSERT_FALSE(fresh.fromCache);
+    EXPECT_TRUE(fs::exists(fresh.file));
+    EXPECT_EQ(bakes(), 8) << "the new bake and the seven newest old ones";
+    for (size_t i = 0; i < old.size(); ++i) EXPECT_EQ(fs::exists(old[i]), i < 7) << old[i];
+    for (const fs::path& p : others) EXPECT_TRUE(fs::exists(p)) << p;
+
+    // Reading a bake counts as using it: an old but used bake outlives newer unused ones.
+    fs::last_write_time(fresh.file, hoursAgo(50));
+    EXPECT_TRUE(bakeIn(dir.string()).fromCache);
+    const CacheRun other = bakeIn(dir.string(), 0.25f);
+    ASSERT_FALSE(other.fromCache);
+    EXPECT_EQ(bakes(), 8);
+    EXPECT_TRUE(fs::exists(fresh.file));
+    EXPECT_TRUE(fs::exists(other.file));
+    EXPECT_FALSE(fs::exists(old[6])) << "the oldest left goes";
     fs::remove_all(dir);
 }
 

@@ -23,7 +23,7 @@ public:
     float stoppingDistance = 0.0f;  // m; the agent stands once this close to the end of its path
     float radius = 0.4f;            // m
     float height = 1.8f;            // m
-    bool autoBraking = true;        // slow down before the stopping distance instead of halting
+    bool autoBraking = true;        // slow down before the stopping distance; off: full speed to the end
     bool updatePosition = true;     // move the object
     bool updateRotation = true;     // turn the object towards its steering while moving
     bool driveXZOnly = false;       // move x and z only; the object keeps its own height
@@ -70,6 +70,11 @@ private:
     uint32_t writtenVersion_ = 0;       // the object's pose version after that write
     bool wrote_ = false;
     bool scriptTurned_ = false;         // a behaviour set the rotation since the last update
+    bool straight_ = false;             // not braking: steered straight at the end this update
+    bool endAhead_ = false;             // not braking: the end was among the next corners
+    bool overEnd_ = false;              // not braking: stepped past that end (arrived)
+    Vec3 endPoint_;                     // that end
+    Vec3 fromPos_;                      // where the agent stood before this update
 
     void onWorldEnter() override;
     void onWorldLeave() override;

@@ -27,6 +27,13 @@ struct NavBakeInfo {
     std::string cacheFile;     // empty when caching is off
 };
 
+// Counters of the run-time work on the mesh, since the last bake.
+struct NavStats {
+    uint64_t carveRequests = 0;  // obstacle cuts added to or removed from the tile cache
+    uint64_t tilesRebuilt = 0;   // mesh tiles rebuilt for those cuts
+    int standIns = 0;            // discs agents steer around now (non-carving or moving obstacles)
+};
+
 struct NavPath {
     NavPathStatus status = NavPathStatus::Invalid;
     std::vector<Vec3> corners;
@@ -44,6 +51,7 @@ public:
     // True when a mesh exists; bakes first if the geometry changed.
     bool ready();
     const NavBakeInfo& lastBake() const;
+    NavStats stats() const;
 
     // The bake cache folder; defaults to defaultCacheDir(). Caching can be switched off.
     void setCacheDir(std::string dir);
