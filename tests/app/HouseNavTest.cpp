@@ -8,40 +8,22 @@
 #include <vector>
 
 #ifdef HEXMA_WITH_NAV  // builds without the navigation module have no mesh to test
-#include "app/EngineModules.h"
-#include "app/GameRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "engine/io/SceneFile.h"
 #include "engine/nav/Navigation.h"
+#include "tests/app/HouseScene.h"
 
 namespace {
 
 using engine::Vec3;
 
-class HouseNav : public ::testing::Test {
+class HouseNav : public hexma::test::HouseScene {
 protected:
-    static engine::EngineConfig config() {
-        engine::EngineConfig c;
-        c.assetsDir = engine::io::findAssetsDir(nullptr);
-        return c;
-    }
-    engine::Engine eng{config()};
-
     void SetUp() override {
-        hexma::registerEngineComponents();
-        hexma::registerGameBehaviours();
-        hexma::installEngineLoaders(eng);
-        ASSERT_TRUE(eng.loadSceneNow("Scene"));
+        HouseScene::SetUp();
         ASSERT_TRUE(engine::Navigation::of(eng).ready());
     }
     engine::Navigation& nav() { return engine::Navigation::of(eng); }
-    // The object's one copy in the scene.
-    engine::SceneObject* only(const std::string& name) {
-        auto all = eng.findAll(name);
-        EXPECT_EQ(all.size(), 1u) << name;
-        return all.empty() ? nullptr : all.front();
-    }
 };
 
 // Points the game places characters at: none may float off the mesh or stand inside a wall.
@@ -81,6 +63,27 @@ TEST_F(HouseNav, EveryWaypointIsReachableFromStartPointOne) {
     // From the cellar (-7.5) up to the attic (15).
     EXPECT_LT(lowest, -5.0f);
     EXPECT_GT(highest, 12.0f);
+}
+
+// The spider cellar is hers to avoid: the ladder under the living-room hatch is no navigation
+// input, so no path leads down there; the attic passage over the collapsing floor and past the
+// planks still leads into the inner attic.
+TEST_F(HouseNav, SpiderCellarStaysOffHerMeshAndTheInnerAtticStaysOn) {
+    engine::SceneObject* start = only("HexmaStartPos1");
+    ASSERT_NE(start, nullptr);
+    struct Case { const char* where; Vec3 goal; bool reachable; };
+    const Case cases[] = {
+        {"spider cellar, below the ladder", {9.0f, -16.0f, 2.1f}, false},
+        {"spider cellar, coffin chamber", {17.0f, -16.0f, 5.0f}, false},
+        {"inner attic", {35.0f, 15.0f, 14.0f}, true},
+    };
+    for (const Case& c : cases) {
+        engine::NavPath path = nav().findPath(start->position(), c.goal);
+        const bool arrives = path.status == engine::NavPathStatus::Complete && !path.corners.empty() &&
+                             std::hypot(path.corners.back().x - c.goal.x, path.corners.back().z - c.goal.z) < 1.0f &&
+                             std::abs(path.corners.back().y - c.goal.y) < 1.0f;
+        EXPECT_EQ(arrives, c.reachable) << c.where;
+    }
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ struct Level {
     std::string floorSurface = "floor", wallSurface = "wall", ceilingSurface = "ceiling";
     std::vector<Rect> floorCuts, ceilingCuts;
     json group = json::object();  // the level's object
+    json doors = {{"name", "Doors"}, {"children", json::array()}};
 };
 
 struct Edge {
@@ -251,11 +252,15 @@ struct Builder {
                         op.b = along + w / 2;
                         openings[l->name][it->first].push_back(op);
                         used[i] = true;
+                        if (auto k = doorKinds.find(o.value("kind", std::string())); k != doorKinds.end())
+                            buildDoor(*l, o, *k, axis, c, op, where);
                         break;
                     }
             }
             if (!used[i]) problem(where, "lies on no wall of its level");
         }
+        for (auto& l : levels)
+            if (!l.doors["children"].empty()) l.group["children"].push_back(std::move(l.doors));
         for (auto& l : levels) {
             json walls = {{"name", "Walls"}, {"children", json::array()}};
             for (auto& [key, edges] : lines[l.name]) {
@@ -313,6 +318,151 @@ struct Builder {
                 }
             }
             if (!walls["children"].empty()) l.group["children"].push_back(std::move(walls));
+        }
+    }
+
+    // A door leaf in an opening whose kind the plan's `doorKinds` describes: a holder at the gap's
+    // hinge side (carrying the kind's clip player), a pivot turned to the start angle, and under it
+    // the leaf (collider with the state tag, renderer, navigation obstacle) and a contact trigger.
+    // A positive turn about the pivot's Y swings the leaf into the room on the `swing` side.
+    void buildDoor(Level& l, const json& o, const json& kind, int axis, float c, const Opening& op, const std::string& where) {
+        std::string name = o.value("name", std::string());
+        if (name.empty()) {
+            problem(where, "a door opening needs a name");
+            return;
+        }
+        std::string swing = o.value("swing", kind.value("swing", std::string()));
+        // The wall runs along z on a line of constant x (axis 0), along x otherwise.
+        bool alongZ = axis == 0;
+        int side = 0;
+        if ((alongZ && swing == "+x") || (!alongZ && swing == "+z")) side = 1;
+        else if ((alongZ && swing == "-x") || (!alongZ && swing == "-z")) side = -1;
+        if (side == 0) {
+            problem(where, std::string("swing must be ") + (alongZ ? "+x or -x" : "+z or -z") + " for a wall along " +
+                               (alongZ ? "z" : "x"));
+            return;
+        }
+        float openAngle = kind.value("openAngle", 90.0f), startAngle = o.value("startAngle", kind.value("startAngle", 0.0f));
+        float t = kind.value("thickness", 0.15f), clearance = kind.value("clearance", 0.08f);
+        // Turning +90 about Y takes local +x to -z: the leaf runs from the hinge in the direction
+        // that the opening turn carries onto the swing side.
+        bool turnsPositive = openAngle >= 0;
+        float yaw;      // holder yaw: its local +x runs from the hinge along the gap
+        bool fromLow;   // hinge at the gap's low end
+        if (alongZ) {
+            bool plusZ = (side > 0) == turnsPositive;  // d = +z opens towards +x with a positive turn
+            yaw = plusZ ? -90.0f : 90.0f;
+            fromLow = plusZ;
+        } else {
+            bool plusX = (side < 0) == turnsPositive;  // d = +x opens towards -z with a positive turn
+            yaw = plusX ? 0.0f : 180.0f;
+            fromLow = plusX;
+        }
+        float hingeAt = fromLow ? op.a : op.b;
+        float len = (op.b - op.a) - clearance, height = op.top - op.sill - 0.05f;
+        if (len <= kEps || height <= kEps) {
+            problem(where, "the opening is too small for a leaf");
+            return;
+        }
+        json holder = {{"name", name},
+                       {"position", alongZ ? json{c, op.sill, hingeAt} : json{hingeAt, op.sill, c}},
+                       {"rotation", {0, yaw, 0}}};
+        holder["components"] = json::array({{{"type", "ClipPlayer"},
+                                             {"clips", o.value("clips", kind.value("clips", json::array()))},
+                                             {"playAutomatically", false}}});
+        json leafPos = {clearance / 2 + len / 2, 0.02f + height / 2, 0};
+        json leaf = {{"name", kind.value("leafName", std::string("Leaf"))}, {"position", leafPos}, {"scale", {len, height, t}}};
+        std::string tag = o.value("tag", kind.value("tag", std::string()));
+        if (!tag.empty() && tag != "Untagged") leaf["tag"] = tag;
+        json leafComps = json::array();
+        leafComps.push_back({{"type", "BoxCollider"}});
+        leafComps.push_back({{"type", "MeshRenderer"}, {"mesh", "box"}, {"color", color(kind.value("surface", std::string("door")), where)}});
+        if (kind.value("obstacle", true)) {
+            // Leaf-local; by default the obstacle covers the whole leaf.
+            json obstacle = {{"type", "NavObstacle"}, {"carve", kind.value("carve", false)}};
+            if (kind.contains("obstacleCenter")) obstacle["center"] = kind["obstacleCenter"];
+            if (kind.contains("obstacleSize")) obstacle["size"] = kind["obstacleSize"];
+            leafComps.push_back(obstacle);
+        }
+        leaf["components"] = leafComps;
+        json pivot = {{"name", kind.value("pivotName", std::string("Hinge"))}, {"rotation", {0, startAngle, 0}}, {"children", {leaf}}};
+        if (kind.contains("trigger")) {
+            float depth = kind.value("triggerDepth", 0.5f);
+            pivot["children"].push_back({{"name", kind["trigger"]},
+                                         {"layer", "Ignore Raycast"},
+                                         {"position", leafPos},
+                                         {"scale", {len, height, t + 2 * depth}},
+                                         {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}}})}});
+        }
+        holder["children"] = json::array({pivot});
+        l.doors["children"].push_back(std::move(holder));
+    }
+
+    // A ladder up a shaft: a flight of thin collider steps that the character mover climbs with its
+    // step offset, drawn as two rails and rungs in front of them. It is not navigation input.
+    void buildLadders() {
+        for (auto& s : plan.value("ladders", json::array())) {
+            std::string name = s.value("name", std::string("Ladder"));
+            std::string where = "ladder " + name;
+            auto r = rect(s, where);
+            auto ys = s.value("y", std::vector<float>{});
+            if (!r) continue;
+            if (ys.size() != 2 || ys[1] <= ys[0] + kEps) {
+                problem(where, "y must be [bottom, top] with top above bottom");
+                continue;
+            }
+            std::string up = s.value("up", std::string("+z"));
+            bool alongZ = up == "+z" || up == "-z";
+            float sign = (up == "+z" || up == "+x") ? 1.0f : -1.0f;
+            if (up != "+z" && up != "-z" && up != "+x" && up != "-x") {
+                problem(where, "up must be +x, -x, +z or -z");
+                continue;
+            }
+            float run = alongZ ? r->d() : r->w(), width = alongZ ? r->w() : r->d();
+            float rise = ys[1] - ys[0];
+            int n = std::max(2, static_cast<int>(std::lround(rise / s.value("stepRise", 0.25f))));
+            float h = rise / static_cast<float>(n), stepRun = run / static_cast<float>(n);
+            json group = {{"name", name}, {"position", {(r->x0 + r->x1) / 2, 0, (r->z0 + r->z1) / 2}}, {"children", json::array()}};
+            // u runs from the low end (-run/2) to the top end (+run/2) along the climbing direction.
+            auto at = [&](float u, float y) { return alongZ ? json{0, y, sign * u} : json{sign * u, y, 0}; };
+            auto size = [&](float lenAlong, float hgt, float across) {
+                return alongZ ? json{across, hgt, lenAlong} : json{lenAlong, hgt, across};
+            };
+            std::string stepName = s.value("stepName", name + "Step"), tag = s.value("tag", std::string());
+            for (int i = 0; i < n; ++i) {
+                // Each step reaches back over the next one and down over the riser below it.
+                float u0 = -run / 2 + stepRun * static_cast<float>(i), u1 = std::min(run / 2, u0 + 2 * stepRun);
+                float top = ys[0] + h * static_cast<float>(i + 1), bottom = std::max(ys[0], top - 2 * h);
+                json step = {{"name", stepName}, {"position", at((u0 + u1) / 2, (top + bottom) / 2)}, {"scale", size(u1 - u0, top - bottom, width)}};
+                if (!tag.empty()) step["tag"] = tag;
+                step["components"] = json::array({{{"type", "BoxCollider"}}});
+                group["children"].push_back(std::move(step));
+            }
+            json look = color(s.value("surface", std::string("stairs")), where);
+            auto visual = [&](const std::string& nm, json pos, json sz, json rot) {
+                json v = {{"name", nm}, {"position", pos}, {"scale", sz},
+                          {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "box"}, {"color", look}}})}};
+                if (!rot.is_null()) v["rotation"] = rot;
+                return v;
+            };
+            // Rungs sit just in front of the step edges, a rung every `rungSpacing` of height.
+            float spacing = s.value("rungSpacing", 0.5f);
+            int rungs = std::max(1, static_cast<int>(std::floor(rise / spacing)));
+            for (int j = 1; j <= rungs; ++j) {
+                float y = ys[0] + spacing * static_cast<float>(j) - 0.05f;
+                float u = -run / 2 + run * (y - ys[0]) / rise - 0.06f;
+                group["children"].push_back(visual(s.value("rungName", name + "Rung"), at(u, y), size(0.08f, 0.08f, width), nullptr));
+            }
+            // Rails along the slope at both sides.
+            float length = std::sqrt(run * run + rise * rise);
+            float deg = std::atan2(rise, run) * 180.0f / 3.14159265f;
+            json rot = alongZ ? json{-deg * sign, 0, 0} : json{0, 0, deg * sign};
+            for (float side : {-1.0f, 1.0f}) {
+                float off = side * (width / 2 - 0.05f);
+                json pos = alongZ ? json{off, ys[0] + rise / 2, -0.06f * sign} : json{-0.06f * sign, ys[0] + rise / 2, off};
+                group["children"].push_back(visual(s.value("railName", name + "Rail"), pos, size(length, 0.12f, 0.1f), rot));
+            }
+            ladders["children"].push_back(std::move(group));
         }
     }
 
@@ -375,6 +525,8 @@ struct Builder {
     }
 
     json stairsGroup = {{"name", "Stairs"}, {"children", json::array()}};
+    json ladders = {{"name", "Ladders"}, {"children", json::array()}};
+    json doorKinds = json::object();
     json grounds = {{"name", "Grounds"}, {"children", json::array()}};
 
     void buildLowZones() {
@@ -473,6 +625,11 @@ struct Builder {
         slab = plan.value("slab", slab);
         wall = plan.value("wall", wall);
         surfaces = plan.value("surfaces", json::object());
+        doorKinds = plan.value("doorKinds", json::object());
+        if (!doorKinds.is_object()) {
+            problem("doorKinds", "must map opening kinds to leaf descriptions");
+            doorKinds = json::object();
+        }
         json root = {{"name", in.name.empty() ? std::string("Building") : in.name}, {"children", json::array()}};
         if (readLevels()) {
             readCuts();
@@ -481,9 +638,11 @@ struct Builder {
             buildWalls(lines);
             buildLowZones();
             buildStairs();
+            buildLadders();
             buildGrounds();
             for (auto& l : levels) root["children"].push_back(std::move(l.group));
             if (!stairsGroup["children"].empty()) root["children"].push_back(stairsGroup);
+            if (!ladders["children"].empty()) root["children"].push_back(ladders);
             if (!grounds["children"].empty()) root["children"].push_back(grounds);
         }
         if (auto extra = plan.find("objects"); extra != plan.end() && extra->is_array())

@@ -2,6 +2,8 @@
 // and the problems it reports for plans it cannot use.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/content/FloorPlan.h"
@@ -101,6 +103,93 @@ TEST(FloorPlan, StairsCutTheFloorAboveAndClimbToIt) {
     EXPECT_NEAR(ramp[0]["scale"][2].get<float>(), 12.5f, 0.01f);
 }
 
+json withDoor(json opening) {
+    json plan = twoRooms();
+    plan["rooms"].push_back({{"name", "C"}, {"level", "F1"}, {"rect", {0, 10, 10, 20}}});
+    plan["surfaces"]["door"] = "#555555";
+    plan["doorKinds"] = {{"door", {{"tag", "innerdoorOpen"}, {"clips", {"DOpen", "DClose"}}, {"startAngle", 90},
+                                   {"thickness", 0.2}, {"clearance", 0.1}, {"pivotName", "Hinge"},
+                                   {"leafName", "Leaf"}, {"trigger", "Contact"}}}};
+    opening["level"] = "F1";
+    opening["kind"] = "door";
+    plan["openings"] = {opening};
+    return plan;
+}
+
+// The holder sits at the gap's edge on the wall's centre line; its yaw points its local +x along
+// the gap, so that the pivot's positive turn (+x to -z) carries the leaf into the swing room.
+TEST(FloorPlan, DoorLeavesHingeAtTheGapsEdgeAndTurnIntoTheSwingSide) {
+    struct Case { json at; const char* swing; json position; float yaw; };
+    const Case cases[] = {
+        {{10, 5}, "+x", {10, 0, 3.5}, -90},  // wall along z: leaf along +z, opens to +x
+        {{10, 5}, "-x", {10, 0, 6.5}, 90},   // leaf along -z, opens to -x
+        {{5, 10}, "-z", {3.5, 0, 10}, 0},    // wall along x: leaf along +x, opens to -z
+        {{5, 10}, "+z", {6.5, 0, 10}, 180},  // leaf along -x, opens to +z
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.swing);
+        json root = generate(withDoor({{"at", c.at}, {"width", 3}, {"name", "d1"}, {"swing", c.swing}}));
+        auto holder = named(root, "d1");
+        ASSERT_EQ(holder.size(), 1u);
+        EXPECT_EQ(holder[0]["position"], c.position);
+        EXPECT_EQ(holder[0]["rotation"][1].get<float>(), c.yaw);
+        EXPECT_EQ(holder[0]["components"][0]["clips"], json({"DOpen", "DClose"}));
+        auto hinge = named(holder[0], "Hinge");
+        ASSERT_EQ(hinge.size(), 1u);
+        EXPECT_EQ(hinge[0]["rotation"][1].get<float>(), 90);  // starts open
+        auto leaf = named(hinge[0], "Leaf");
+        ASSERT_EQ(leaf.size(), 1u);
+        EXPECT_EQ(leaf[0]["tag"], "innerdoorOpen");
+        EXPECT_NEAR(leaf[0]["scale"][0].get<float>(), 2.9f, 1e-4f);          // width less the clearance
+        EXPECT_NEAR(leaf[0]["position"][0].get<float>(), 1.5f, 1e-4f);       // from the hinge outwards
+        bool obstacle = false;
+        for (auto& comp : leaf[0]["components"])
+            if (comp["type"] == "NavObstacle") obstacle = !comp["carve"].get<bool>();
+        EXPECT_TRUE(obstacle) << "a non-carving obstacle on the leaf";
+        auto contact = named(hinge[0], "Contact");
+        ASSERT_EQ(contact.size(), 1u);
+        EXPECT_TRUE(contact[0]["components"][0]["isTrigger"].get<bool>());
+    }
+    // An opening of another kind gets no leaf; an opening's own tag and clips win over its kind's.
+    json plan = withDoor({{"at", {10, 5}}, {"name", "d1"}, {"swing", "+x"}, {"tag", "Untagged"}, {"clips", {"Own"}}});
+    json root = generate(plan);
+    EXPECT_FALSE(named(root, "Leaf")[0].contains("tag"));
+    EXPECT_EQ(named(root, "d1")[0]["components"][0]["clips"], json({"Own"}));
+    plan["openings"][0]["kind"] = "arch";
+    EXPECT_TRUE(named(generate(plan), "d1").empty());
+}
+
+// A ladder is a flight of thin collider steps rising exactly to its top, with rungs and rails to
+// see, and nothing in it is navigation input (the agents never climb it).
+TEST(FloorPlan, LaddersAreColliderStepsUpToTheTopAndNoNavigationInput) {
+    json plan = twoRooms();
+    plan["ladders"] = {{{"name", "L"}, {"rect", {2, 2, 4, 5}}, {"y", {-2, 0}}, {"up", "-z"}, {"stepRise", 0.25},
+                        {"stepName", "Step"}}};
+    json root = generate(plan);
+    auto ladder = named(root, "L");
+    ASSERT_EQ(ladder.size(), 1u);
+    EXPECT_EQ(ladder[0]["position"], json({3, 0, 3.5}));
+    auto steps = named(ladder[0], "Step");
+    ASSERT_EQ(steps.size(), 8u);
+    float lastTop = -2, lastZ = 1e9f;
+    for (auto& st : steps) {
+        float top = st["position"][1].get<float>() + st["scale"][1].get<float>() / 2;
+        EXPECT_NEAR(top - lastTop, 0.25f, 1e-4f);  // each step one rise above the last
+        lastTop = top;
+        float z = st["position"][2].get<float>() + st["scale"][2].get<float>() / 2;  // the riser, at the low edge
+        EXPECT_LT(z, lastZ);  // climbing towards -z
+        lastZ = z;
+        EXPECT_EQ(st["components"], json::array({{{"type", "BoxCollider"}}}));
+    }
+    EXPECT_NEAR(lastTop, 0, 1e-4f);
+    std::function<void(const json&)> noNav = [&](const json& o) {
+        for (auto& comp : o.value("components", json::array())) EXPECT_NE(comp["type"], "NavGeometry") << o["name"];
+        for (auto& ch : o.value("children", json::array())) noNav(ch);
+    };
+    noNav(ladder[0]);
+    EXPECT_FALSE(named(ladder[0], "LRung").empty());
+}
+
 TEST(FloorPlan, UnusablePlansAreReportedNotGuessed) {
     struct Case { json change; const char* expect; };
     const Case cases[] = {
@@ -109,6 +198,12 @@ TEST(FloorPlan, UnusablePlansAreReportedNotGuessed) {
         {{{"openings", {{{"level", "F1"}, {"at", {5, 5}}}}}}, "lies on no wall"},
         {{{"stairs", {{{"name", "S"}, {"from", "F1"}, {"to", "F1"}, {"rect", {0, 0, 2, 2}}, {"up", "up"}}}}}, "up must be"},
         {{{"surfaces", json::object()}}, "unknown surface"},
+        {{{"doorKinds", {{"door", json::object()}}}, {"openings", {{{"level", "F1"}, {"at", {10, 5}}, {"kind", "door"}}}}},
+         "needs a name"},
+        {{{"doorKinds", {{"door", json::object()}}},
+          {"openings", {{{"level", "F1"}, {"at", {10, 5}}, {"kind", "door"}, {"name", "d"}, {"swing", "+z"}}}}},
+         "swing must be +x or -x"},
+        {{{"ladders", {{{"name", "L"}, {"rect", {0, 0, 1, 1}}, {"y", {1, 0}}}}}}, "y must be [bottom, top]"},
     };
     for (const Case& c : cases) {
         json plan = twoRooms();

@@ -2,7 +2,8 @@
 // The floor-plan generator: a building described as levels, rectangular rooms, wall openings,
 // stairs, holes, low zones, yards and fences (JSON, see docs/scene-format.md) becomes scene
 // objects — floor, wall and ceiling slabs and stair ramps as unit boxes scaled to size, each
-// with a BoxCollider, a MeshRenderer coloured by its surface and NavGeometry.
+// with a BoxCollider, a MeshRenderer coloured by its surface and NavGeometry; door leaves on
+// hinge pivots in the openings of the plan's door kinds; ladders of collider steps.
 // Every name, tag and colour comes from the plan; the generator knows none of the game's.
 #include "engine/io/SceneFile.h"
 
