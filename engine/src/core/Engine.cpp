@@ -140,7 +140,15 @@ void Engine::freeObject(SceneObject* o) {
 
 // Drops every pointer the frame loop keeps to a behaviour that is about to be freed.
 void Engine::forgetBehaviour(Behaviour* b) {
-    if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b) behaviours_[b->listIndex_] = nullptr;
+    auto drop = [&](std::vector<Behaviour*>& list, size_t i) {
+        if (i < list.size() && list[i] == b) {
+            list[i] = nullptr;
+            behaviourHoles_ = true;
+        }
+    };
+    drop(behaviours_, b->listIndex_);
+    drop(frameBehaviours_, b->frameIndex_);
+    drop(stepBehaviours_, b->stepIndex_);
     std::replace(pendingFirstFrame_.begin(), pendingFirstFrame_.end(), b, static_cast<Behaviour*>(nullptr));
     for (auto it = singletons_.begin(); it != singletons_.end();)
         it = (it->second.get() == b) ? singletons_.erase(it) : std::next(it);
@@ -226,10 +234,24 @@ Component* Engine::findObjectOfType(std::string_view typeName) const {
 
 // ---------- behaviours and the frame loop ----------
 
+// Started, enabled, and on an active object that is not being destroyed (isActiveAndEnabled,
+// inlined for the per-frame loops).
+inline bool Engine::runnable(const Behaviour& b) {
+    return b.started_ && b.enabled_ && b.alive() && b.object_ && b.object_->activeInHierarchy_ && !b.object_->dying_;
+}
+
 void Engine::registerBehaviour(Behaviour& b) {
     b.serial_ = nextSerial_++;
     b.listIndex_ = behaviours_.size();
     behaviours_.push_back(&b);
+    if (b.callbacks_ & kCbFrame) {
+        b.frameIndex_ = frameBehaviours_.size();
+        frameBehaviours_.push_back(&b);
+    }
+    if (b.callbacks_ & kCbPhysicsStep) {
+        b.stepIndex_ = stepBehaviours_.size();
+        stepBehaviours_.push_back(&b);
+    }
     pendingFirstFrame_.push_back(&b);
 }
 
@@ -258,10 +280,10 @@ void Engine::physicsStep() {
     inPhysicsStep_ = true;
     runFirstFrames();
     runPhase(Phase::BeforePhysicsStep, fixedStep());
-    size_t n = behaviours_.size();
+    size_t n = stepBehaviours_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && (b->callbacks_ & kCbPhysicsStep) && b->started_ && b->isActiveAndEnabled()) b->onPhysicsStep();
+        Behaviour* b = stepBehaviours_[i];
+        if (b && runnable(*b)) b->onPhysicsStep();
     }
     runPhase(Phase::PhysicsSimulate, fixedStep());
     runPhase(Phase::AfterPhysicsStep, fixedStep());
@@ -280,15 +302,21 @@ void Engine::removeSystem(System* s) {
 }
 
 void Engine::compactBehaviours() {
-    if (std::find(behaviours_.begin(), behaviours_.end(), nullptr) == behaviours_.end()) return;
-    size_t w = 0;
-    for (size_t r = 0; r < behaviours_.size(); ++r) {
-        if (!behaviours_[r]) continue;
-        behaviours_[w] = behaviours_[r];
-        behaviours_[w]->listIndex_ = w;
-        ++w;
-    }
-    behaviours_.resize(w);
+    if (!behaviourHoles_) return;
+    behaviourHoles_ = false;
+    auto compact = [](std::vector<Behaviour*>& list, size_t Behaviour::*index) {
+        size_t w = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+            if (!list[r]) continue;
+            list[w] = list[r];
+            list[w]->*index = w;
+            ++w;
+        }
+        list.resize(w);
+    };
+    compact(behaviours_, &Behaviour::listIndex_);
+    compact(frameBehaviours_, &Behaviour::frameIndex_);
+    compact(stepBehaviours_, &Behaviour::stepIndex_);
 }
 
 void Engine::frame(double dt) {
@@ -311,10 +339,10 @@ void Engine::frame(double dt) {
     if (steps == 8) accumulator_ = std::fmod(accumulator_, config_.fixedStep);
 
     runFirstFrames();
-    size_t n = behaviours_.size();
+    size_t n = frameBehaviours_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && (b->callbacks_ & kCbFrame) && b->started_ && b->isActiveAndEnabled()) b->onFrame();
+        Behaviour* b = frameBehaviours_[i];
+        if (b && runnable(*b)) b->onFrame();
     }
     sequences_->resumeFrame(frame_);
     runPhase(Phase::Animation, delta_);

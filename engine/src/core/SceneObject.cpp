@@ -111,7 +111,6 @@ void SceneObject::markPoseDirty() {
     for (SceneObject* c : children_) c->markPoseDirty();
 }
 
-uint32_t SceneObject::poseVersion() const { return poseVersion_; }
 
 void SceneObject::refreshWorld() const {
     if (!worldDirty_) return;

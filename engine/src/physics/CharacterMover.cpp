@@ -169,12 +169,20 @@ Vec3 World::recover(CharacterMover& m, Vec3 center) {
 
 void World::placeMover(CharacterMover& m, Vec3 center) {
     SceneObject& o = m.object();
+    const bool synced = SceneObject::poseEpoch() == seenEpoch_ && !structureDirty_;
     Vec3 objPos = center - o.rotation() * m.center();
     if (!(objPos == o.position())) o.setPosition(objPos);
     btCollisionObject* self = m.data_->rep->object.get();
     self->setWorldTransform(bt(center, Quat::identity()));
     if (m.data_->rep->inBullet) world_->updateSingleAabb(self);
     m.data_->seenPose = o.poseVersion();
+    // When nothing else moved and the mover is its object's only collider, the world is still in
+    // sync: the next query need not look at every collider.
+    if (synced && o.childCount() == 0) {
+        int colliders = 0;
+        for (const auto& c : o.components()) colliders += dynamic_cast<const Collider*>(c.get()) != nullptr;
+        if (colliders == 1) seenEpoch_ = SceneObject::poseEpoch();
+    }
 }
 
 // Rides the ground it stands on, then gets pushed out of anything that moved into it.

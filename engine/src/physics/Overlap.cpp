@@ -27,7 +27,13 @@ double pointBox(D3 p, D3 h) {
 
 // Distance from segment a-b to the box centred at the origin, both in the box's frame. The
 // distance along the segment is convex, so a golden-section search finds its minimum.
-double segmentBox(D3 a, D3 b, D3 h) {
+// Gaps of at least `stopAt` may be returned as any value not below it.
+double segmentBox(D3 a, D3 b, D3 h, double stopAt = 1e300) {
+    // Apart along one of the box's axes: that gap is a lower bound of the distance.
+    double apart = 0;
+    for (int i = 0; i < 3; ++i)
+        apart = std::max({apart, std::min(a[i], b[i]) - h[i], -h[i] - std::max(a[i], b[i])});
+    if (apart >= stopAt) return apart;
     D3 d = b - a;
     if (dot(d, d) < 1e-18) return pointBox(a, h);
     // A segment through the box is at distance zero (slab test).
@@ -49,7 +55,9 @@ double segmentBox(D3 a, D3 b, D3 h) {
     double lo = 0, hi = 1;
     double c = hi - g * (hi - lo), e = lo + g * (hi - lo);
     double fc = pointBox(a + d * c, h), fe = pointBox(a + d * e, h);
-    for (int it = 0; it < 60; ++it) {
+    // Down to 1e-7 of the segment's length: the distance is 1-Lipschitz along it.
+    const double tol = 1e-7 / std::sqrt(dot(d, d));
+    for (int it = 0; it < 60 && hi - lo > tol; ++it) {
         if (fc < fe) {
             hi = e, e = c, fe = fc;
             c = hi - g * (hi - lo);
@@ -109,15 +117,17 @@ struct Box {
 D3 cross(D3 a, D3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
 // Largest separation of two boxes over the 15 separating axes: negative when they overlap,
-// and never more than their distance when they do not.
-double boxSeparation(const Box& A, const Box& B) {
+// and never more than their distance when they do not. Once the face axes alone separate them
+// by `stopAt`, that is returned.
+double boxSeparation(const Box& A, const Box& B, double stopAt) {
     D3 t = B.c - A.c;
     double best = -1e300;
-    auto test = [&](D3 l) {
-        double len2 = dot(l, l);
-        if (len2 < 1e-12) return;
-        double inv = 1.0 / std::sqrt(len2);
-        l = l * inv;
+    auto test = [&](D3 l, bool unit) {
+        if (!unit) {
+            double len2 = dot(l, l);
+            if (len2 < 1e-12) return;
+            l = l * (1.0 / std::sqrt(len2));
+        }
         double ra = 0, rb = 0;
         for (int i = 0; i < 3; ++i) {
             ra += A.h[i] * std::fabs(dot(A.axis[i], l));
@@ -125,10 +135,11 @@ double boxSeparation(const Box& A, const Box& B) {
         }
         best = std::max(best, std::fabs(dot(t, l)) - ra - rb);
     };
-    for (int i = 0; i < 3; ++i) test(A.axis[i]);
-    for (int i = 0; i < 3; ++i) test(B.axis[i]);
+    for (int i = 0; i < 3; ++i) test(A.axis[i], true);
+    for (int i = 0; i < 3; ++i) test(B.axis[i], true);
+    if (best >= stopAt) return best;
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) test(cross(A.axis[i], B.axis[j]));
+        for (int j = 0; j < 3; ++j) test(cross(A.axis[i], B.axis[j]), false);
     return best;
 }
 
@@ -179,14 +190,14 @@ btScalar primitiveDistance(const Primitive& x, const Primitive& y, btScalar band
         return static_cast<btScalar>(segmentSegment(d3(x.a), d3(x.b), d3(y.a), d3(y.b)) - x.radius - y.radius);
     if (x.box && y.box) {
         Box A(x), B(y);
-        double sep = boxSeparation(A, B);
+        double sep = boxSeparation(A, B, band);
         if (sep <= 0 || sep >= band) return static_cast<btScalar>(sep);
         return static_cast<btScalar>(boxBoxGap(A, B));
     }
     const Primitive& bx = x.box ? x : y;
     const Primitive& sw = x.box ? y : x;
     Box B(bx);
-    double g = segmentBox(B.toLocal(d3(sw.a)), B.toLocal(d3(sw.b)), B.h);
+    double g = segmentBox(B.toLocal(d3(sw.a)), B.toLocal(d3(sw.b)), B.h, band + sw.radius);
     return static_cast<btScalar>(g - sw.radius);
 }
 

@@ -7,12 +7,14 @@ namespace engine::physics {
 
 // A primitive in world space: a box (frame and half extents) or a swept sphere (a segment
 // with a radius; a sphere is a segment of length zero).
+// Left uninitialised on construction (primitiveOf fills what the kind uses): trigger tests
+// make many of them every step.
 struct Primitive {
-    bool box = false;
-    btTransform frame = btTransform::getIdentity();  // boxes
-    btVector3 half{0, 0, 0};                         // boxes
-    btVector3 a{0, 0, 0}, b{0, 0, 0};                // segment ends (spheres and capsules)
-    btScalar radius = 0;
+    bool box;
+    btTransform frame;    // boxes
+    btVector3 half;       // boxes
+    btVector3 a, b;       // segment ends (spheres and capsules)
+    btScalar radius;
 };
 
 // Fills `p` from a Bullet shape placed at `t`; false for shapes without an exact test.

@@ -27,16 +27,19 @@ struct CastRules {
         const Collider* c = r->colliders[0];
         return (!triggers && c->isTrigger()) || !mask.contains(World::layerOf(*c)) || world.containsPoint(*c, origin);
     }
+    // Layer and trigger rules only (primitives reject a contained origin by their own test).
+    bool admits(const Collider& c) const { return (triggers || !c.isTrigger()) && mask.contains(World::layerOf(c)); }
     bool accept(const Collider* c) const {
         return c && (triggers || !c->isTrigger()) && mask.contains(World::layerOf(*c)) &&
                !world.containsPoint(*c, origin);
     }
 };
 
-// Ray against a box in its own frame (slab test): entry fraction along from->to, or -1.
-btScalar rayBox(const btTransform& t, const btVector3& h, const btVector3& from, const btVector3& to, btVector3& n) {
-    btTransform inv = t.inverse();
-    btVector3 o = inv * from, d = inv * to - o;
+// Ray against a box in its own frame (slab test): entry fraction along from + d, or -1.
+btScalar rayBox(const btTransform& t, const btVector3& h, const btVector3& from, const btVector3& dir, btVector3& n) {
+    const btMatrix3x3& basis = t.getBasis();
+    const btVector3 rel = from - t.getOrigin();
+    const btVector3 o = rel * basis, d = dir * basis;  // into the box's frame
     btScalar tmin = 0, tmax = 1;
     int axis = -1;
     for (int i = 0; i < 3; ++i) {
@@ -44,41 +47,133 @@ btScalar rayBox(const btTransform& t, const btVector3& h, const btVector3& from,
             if (std::fabs(o[i]) > h[i]) return -1;
             continue;
         }
-        btScalar t1 = (-h[i] - o[i]) / d[i], t2 = (h[i] - o[i]) / d[i];
+        const btScalar inv = 1 / d[i];
+        btScalar t1 = (-h[i] - o[i]) * inv, t2 = (h[i] - o[i]) * inv;
         if (t1 > t2) std::swap(t1, t2);
         if (t1 > tmin) { tmin = t1; axis = i; }
         tmax = std::min(tmax, t2);
         if (tmin > tmax) return -1;
     }
     if (axis < 0) return -1;  // starts inside
-    btVector3 local(0, 0, 0);
-    local[axis] = d[axis] > 0 ? -1 : 1;
-    n = t.getBasis() * local;
+    n = basis.getColumn(axis) * (d[axis] > 0 ? btScalar(-1) : btScalar(1));
     return tmin;
+}
+
+// Ray against a sphere: entry fraction, or -1 when it misses or starts inside.
+btScalar raySphere(const btVector3& c, btScalar r, const btVector3& from, const btVector3& d, btVector3& n) {
+    const btVector3 m = from - c;
+    const btScalar cc = m.dot(m) - r * r;
+    const btScalar b = m.dot(d);
+    if (cc <= 0 || b >= 0) return -1;  // inside, or heading away
+    const btScalar a = d.dot(d);
+    const btScalar disc = b * b - a * cc;
+    if (disc < 0) return -1;
+    const btScalar t = (-b - std::sqrt(disc)) / a;
+    if (t > 1) return -1;
+    n = (m + d * t) / r;
+    return t;
+}
+
+// Ray against a capsule (segment p-q, radius r): entry fraction, or -1 when it misses or starts
+// inside. The side is tried first; the end caps only when the side is not what the ray meets.
+btScalar rayCapsule(const btVector3& p, const btVector3& q, btScalar r, const btVector3& from, const btVector3& d,
+                    btVector3& n) {
+    const btVector3 axis = q - p;
+    const btScalar len2 = axis.dot(axis);
+    const btVector3 m = from - p;
+    if (len2 < 1e-12f) return raySphere(p, r, from, d, n);
+    const btScalar md = m.dot(axis) / len2, dd = d.dot(axis) / len2;  // along the axis, 0..1 on it
+    const btVector3 inside = m - axis * std::clamp(md, btScalar(0), btScalar(1));
+    if (inside.dot(inside) <= r * r) return -1;  // starts inside
+    const btVector3 mp = m - axis * md, dp = d - axis * dd;  // across it
+    const btScalar a = dp.dot(dp), c = mp.dot(mp) - r * r;
+    if (a > 1e-12f) {
+        const btScalar b = mp.dot(dp);
+        const btScalar disc = b * b - a * c;
+        if (disc < 0) return -1;  // misses the infinite cylinder, so the capsule too
+        if (c > 0) {
+            const btScalar t = (-b - std::sqrt(disc)) / a;
+            const btScalar s = md + dd * t;
+            if (t >= 0 && t <= 1 && s >= 0 && s <= 1) {
+                n = (mp + dp * t) / r;
+                return t;
+            }
+            if (t > 1) return -1;
+        }
+    } else if (c > 0) {
+        return -1;  // along the axis, outside the cylinder
+    }
+    btVector3 n0, n1;
+    const btScalar t0 = raySphere(p, r, from, d, n0), t1 = raySphere(q, r, from, d, n1);
+    if (t0 >= 0 && (t1 < 0 || t0 <= t1)) {
+        n = n0;
+        return t0;
+    }
+    if (t1 >= 0) n = n1;
+    return t1;
+}
+
+// Ray against a primitive Bullet shape placed at `t`: entry fraction, -1 when missed or started
+// inside, -2 for shapes without an exact test here.
+btScalar rayShape(const btCollisionShape* shape, const btTransform& t, const btVector3& from, const btVector3& d,
+                  btVector3& n) {
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            return rayBox(t, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), from, d, n);
+        case SPHERE_SHAPE_PROXYTYPE:
+            return raySphere(t.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius(), from, d, n);
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* cap = static_cast<const btCapsuleShape*>(shape);
+            const btVector3 half = t.getBasis().getColumn(cap->getUpAxis()) * cap->getHalfHeight();
+            return rayCapsule(t.getOrigin() - half, t.getOrigin() + half, cap->getRadius(), from, d, n);
+        }
+        default:
+            return -2;
+    }
 }
 
 class RayCallback final : public btCollisionWorld::RayResultCallback {
 public:
-    RayCallback(CastRules rules, const btVector3& to) : rules_(rules), to_(to) {}
-    mutable Collider* best = nullptr;
-    mutable btVector3 normal{0, 1, 0};
-    // Boxes (most of the house) are tested here exactly and cheaply; Bullet handles the rest.
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (rules_.quickReject(proxy)) return false;
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        auto* r = static_cast<Rep*>(o->getUserPointer());
-        if (r->kind == RepKind::Body || o->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
-        auto* box = static_cast<const btBoxShape*>(o->getCollisionShape());
-        btVector3 n;
-        btScalar f = rayBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), rules_.origin, to_, n);
-        if (f >= 0 && f < m_closestHitFraction) {
-            best = r->colliders[0];
-            normal = n;
-            auto* self = const_cast<RayCallback*>(this);
-            self->m_closestHitFraction = f;
-            self->m_collisionObject = o;
+    RayCallback(CastRules rules, const btVector3& to) : rules_(rules), dir_(to - rules.origin) {}
+    Collider* best = nullptr;
+    btVector3 normal{0, 1, 0};
+    // Filtering is done by test() before Bullet sees an object.
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    // Tests one object: primitive shapes (all of the house, the bodies and the movers) exactly
+    // and cheaply here; meshes and hulls through Bullet.
+    void test(const Rep& r) {
+        if (r.colliders.empty()) return;
+        const btCollisionObject* o = r.object.get();
+        const btCollisionShape* shape = o->getCollisionShape();
+        bool bullet = false;  // parts only Bullet can test
+        if (r.kind != RepKind::Body) {
+            Collider* c = r.colliders[0];
+            if (!rules_.admits(*c)) return;
+            btVector3 n;
+            const btScalar f = rayShape(shape, o->getWorldTransform(), rules_.origin, dir_, n);
+            if (f == -2) bullet = !rules_.world.containsPoint(*c, rules_.origin);
+            else offer(f, c, o, n);
+        } else if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE ||
+                   static_cast<const btCompoundShape*>(shape)->getNumChildShapes() != static_cast<int>(r.colliders.size())) {
+            bullet = true;
+        } else {
+            auto* cs = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < cs->getNumChildShapes(); ++i) {
+                Collider* c = r.colliders[static_cast<size_t>(i)];
+                if (!rules_.admits(*c)) continue;
+                btVector3 n;
+                const btScalar f = rayShape(cs->getChildShape(i), o->getWorldTransform() * cs->getChildTransform(i),
+                                            rules_.origin, dir_, n);
+                if (f == -2) bullet = true;
+                else offer(f, c, o, n);
+            }
         }
-        return false;
+        if (bullet) {
+            const btVector3 to = rules_.origin + dir_;
+            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), rules_.origin),
+                                            btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(o),
+                                            shape, o->getWorldTransform(), *this);
+        }
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -95,7 +190,14 @@ public:
 
 private:
     CastRules rules_;
-    btVector3 to_;
+    btVector3 dir_;
+    void offer(btScalar f, Collider* c, const btCollisionObject* o, const btVector3& n) {
+        if (f < 0 || f >= m_closestHitFraction) return;
+        best = c;
+        normal = n;
+        m_closestHitFraction = f;
+        m_collisionObject = o;
+    }
 };
 
 class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
@@ -132,10 +234,61 @@ void fill(RaycastHit& hit, Collider* c, Vec3 point, Vec3 normal, float distance)
 
 }  // namespace
 
+void World::refreshCastIndex() {
+    if (castIndexDirty_) {
+        castIndexDirty_ = false;
+        staticSolids_.clear();
+        staticTriggers_.clear();
+        moving_.clear();
+        btVector3 mn(0, 0, 0), mx(0, 0, 0);
+        for (Collider* c : colliders_) {
+            Rep* r = c->data_->ownRep.get();
+            if (!r || !r->inBullet || r->colliders.empty()) continue;
+            if (r->kind != RepKind::Static) {
+                moving_.push_back({mn, mx, r, r->placed, true});
+                continue;
+            }
+            r->object->getCollisionShape()->getAabb(r->object->getWorldTransform(), mn, mx);
+            (c->isTrigger() ? staticTriggers_ : staticSolids_).add(mn, mx, r);
+        }
+        for (Rigidbody* b : bodies_)
+            if (b->data_->rep.inBullet && !b->data_->rep.colliders.empty()) moving_.push_back({mn, mx, &b->data_->rep, 0, true});
+        staticSolids_.build();
+        staticTriggers_.build();
+        castSeenSteps_ = steps_ - 1;  // every moving bound below is made now
+    }
+    // Moving bounds change only with object poses or a step; sleeping bodies keep theirs.
+    if (castSeenEpoch_ == SceneObject::poseEpoch() && castSeenSteps_ == steps_) return;
+    castSeenEpoch_ = SceneObject::poseEpoch();
+    castSeenSteps_ = steps_;
+    for (MovingEntry& e : moving_) {
+        const btCollisionObject* o = e.rep->object.get();
+        const bool active = o->isActive();
+        if (!active && !e.wasActive && e.placed == e.rep->placed) continue;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), e.mn, e.mx);
+        e.placed = e.rep->placed;
+        e.wasActive = active;
+    }
+}
+
 bool World::raycast(Vec3 from, Vec3 to, RaycastHit& hit, LayerMask mask, bool triggers) {
     sync();
+    refreshCastIndex();
     RayCallback cb(CastRules{*this, mask, triggers, bt(from)}, bt(to));
-    world_->rayTest(bt(from), bt(to), cb);
+    const btVector3 f = bt(from), d = bt(to) - f;
+    auto visit = [&](Rep* r) { cb.test(*r); };
+    auto limit = [&] { return cb.m_closestHitFraction; };
+    staticSolids_.ray(f, d, visit, limit);
+    if (triggers) staticTriggers_.ray(f, d, visit, limit);
+    btVector3 smn = f, smx = f;
+    smn.setMin(f + d);
+    smx.setMax(f + d);
+    for (const MovingEntry& e : moving_) {
+        if (e.mn.x() > smx.x() || e.mx.x() < smn.x() || e.mn.y() > smx.y() || e.mx.y() < smn.y() || e.mn.z() > smx.z() ||
+            e.mx.z() < smn.z())
+            continue;
+        cb.test(*e.rep);
+    }
     if (!cb.best) return false;
     float len = (to - from).length();
     fill(hit, cb.best, lerp(from, to, cb.m_closestHitFraction), vec(cb.normal), cb.m_closestHitFraction * len);

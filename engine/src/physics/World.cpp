@@ -323,6 +323,7 @@ void World::buildShape(Collider& c) {
 
 void World::addRep(Rep& r) {
     if (r.inBullet || !r.object) return;
+    castIndexDirty_ = true;
     if (r.kind == RepKind::Body) {
         auto* rb = static_cast<btRigidBody*>(r.object.get());
         world_->addRigidBody(rb);
@@ -336,6 +337,7 @@ void World::addRep(Rep& r) {
 
 void World::removeRep(Rep& r) {
     if (!r.inBullet) return;
+    castIndexDirty_ = true;
     if (r.kind == RepKind::Body) world_->removeRigidBody(static_cast<btRigidBody*>(r.object.get()));
     else world_->removeCollisionObject(r.object.get());
     r.inBullet = false;
@@ -398,13 +400,17 @@ void World::resolveCollider(Collider& c) {
     r.object->setCollisionShape(d.shape.get());
     r.object->setWorldTransform(colliderTransform(c));
     r.object->setUserPointer(&r);
+    r.placed = steps_;
     int flags = 0;
     if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (r.kind == RepKind::Static) {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
-        // Static solids never start a pair themselves; static triggers stay awake so sleeping
-        // bodies inside them keep reporting.
-        r.object->setActivationState(c.isTrigger() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        // Static objects sleep, so Bullet never refreshes their bounds. Triggers of primitive
+        // shapes count as awake in the near callback, so sleeping bodies inside them keep
+        // reporting; other triggers stay awake for that.
+        Primitive probe;
+        const bool exact = primitiveOf(d.shape.get(), btTransform::getIdentity(), probe);
+        r.object->setActivationState(c.isTrigger() && !exact ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     } else {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         r.object->setActivationState(DISABLE_DEACTIVATION);
@@ -473,6 +479,7 @@ void World::rebuildBody(Rigidbody& b) {
     rb->setCollisionShape(compound.get());
     r.compound = std::move(compound);
     applyBodyMode(b, *rb);
+    r.placed = steps_;
     addRep(r);
     d.compoundDirty = false;
     d.seenPose = o.poseVersion();
@@ -487,6 +494,7 @@ void World::bodyModeChanged(Rigidbody& b) {
     rb->setWorldTransform(t);
     rb->setInterpolationWorldTransform(t);
     applyBodyMode(b, *rb);
+    r.placed = steps_;
     addRep(r);
     b.data_->seenPose = b.object().poseVersion();
     for (Collider* c : r.colliders)
@@ -504,6 +512,7 @@ void World::teleportBody(Rigidbody& b, Vec3 p, Quat q, bool moveObject) {
     rb->setAngularVelocity(btVector3(0, 0, 0));
     rb->clearForces();
     if (!b.isKinematic()) rb->activate(true);
+    b.data_->rep.placed = steps_;
     if (b.data_->rep.inBullet) world_->updateSingleAabb(rb);
     b.data_->seenPose = b.object().poseVersion();
     for (Collider* c : b.data_->rep.colliders) c->data_->seenPose = c->object().poseVersion();
@@ -620,6 +629,9 @@ void World::syncPoses(bool full) {
             d.seenPose = v;
             rb->setWorldTransform(bt(b->object().position(), b->object().rotation()));
             world_->updateSingleAabb(rb);
+            // Colliders on the body's own object keep their place in it.
+            for (Collider* c : d.rep.colliders)
+                if (&c->object() == &b->object()) c->data_->seenPose = v;
         } else {
             teleportBody(*b, b->object().position(), b->object().rotation(), false);
         }
@@ -645,9 +657,12 @@ void World::syncPoses(bool full) {
             if (it == r.colliders.end() || !r.compound) continue;
             btTransform inv = r.object->getWorldTransform().inverse();
             r.compound->updateChildTransform(static_cast<int>(it - r.colliders.begin()), inv * colliderTransform(*c), true);
+            r.placed = steps_;
             continue;
         }
         r.object->setWorldTransform(colliderTransform(*c));
+        r.placed = steps_;
+        if (r.kind == RepKind::Static) castIndexDirty_ = true;
         if (r.inBullet) world_->updateSingleAabb(r.object.get());
         if (r.kind == RepKind::Mover) static_cast<CharacterMover*>(c)->ground_.reset();  // teleported
     }
@@ -656,14 +671,18 @@ void World::syncPoses(bool full) {
 }
 
 void World::writeBack() {
+    // Bodies whose colliders all live on their own object are in sync once written back.
+    bool synced = SceneObject::poseEpoch() == seenEpoch_ && !structureDirty_;
     for (Rigidbody* b : bodies_) {
         BodyData& d = *b->data_;
         if (b->isKinematic() || !d.rep.object || !d.rep.object->isActive()) continue;
+        if (!d.followers.empty() || b->object().childCount() > 0) synced = false;
         const btTransform& t = d.rep.object->getWorldTransform();
         b->object().setPositionAndRotation(vec(t.getOrigin()), quat(t.getRotation()));
         d.seenPose = b->object().poseVersion();
         for (Collider* c : d.rep.colliders) c->data_->seenPose = c->object().poseVersion();
     }
+    if (synced) seenEpoch_ = SceneObject::poseEpoch();
 }
 
 // ---------- the step and its events ----------
@@ -677,6 +696,7 @@ void World::run(Phase phase, float dt) {
         case Phase::PhysicsSimulate:
             syncPoses(false);
             exactTouching_.clear();
+            ++steps_;
             world_->stepSimulation(dt, 0, dt);
             writeBack();
             collectPairs();
@@ -702,7 +722,25 @@ Collider* World::colliderOf(const btCollisionObject* o, int childIndex) {
 // generation (triggers have no contact response, so nothing else needs their manifolds).
 void World::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     if (static_cast<Dispatcher&>(d).world.exactTriggerPair(pair, d)) return;
-    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const Rep* r0 = repOf(o0);
+    const Rep* r1 = repOf(o1);
+    const bool staticTrigger = (isTriggerRep(r0) && r0->kind == RepKind::Static) ||
+                               (isTriggerRep(r1) && r1->kind == RepKind::Static);
+    if (!staticTrigger || o0->isActive() || o1->isActive()) {
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+        return;
+    }
+    // A sleeping static trigger still counts as awake for a sleeping body of a shape our own
+    // test does not cover: Bullet's contact generation, without its activation check.
+    if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) return;
+    btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
+    if (!pair.m_algorithm) pair.m_algorithm = d.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!pair.m_algorithm) return;
+    btManifoldResult result(&w0, &w1);
+    pair.m_algorithm->processCollision(&w0, &w1, info, &result);
 }
 
 bool World::exactTriggerPair(btBroadphasePair& pair, btCollisionDispatcher& d) {
@@ -711,6 +749,21 @@ bool World::exactTriggerPair(btBroadphasePair& pair, btCollisionDispatcher& d) {
     Rep* r0 = repOf(o0);
     Rep* r1 = repOf(o1);
     if (!r0 || !r1 || (!isTriggerRep(r0) && !isTriggerRep(r1))) return false;
+    // Both sides asleep and unmoved since the last step measured them (a prop resting in a
+    // static trigger): the last step's answer still holds. A new pair is never measured (0).
+    const auto measured = static_cast<uint32_t>(pair.m_internalTmpValue);
+    if (measured != 0 && measured + 1 == steps_ && !o0->isActive() && !o1->isActive() && r0->placed < measured &&
+        r1->placed < measured && !pair.m_algorithm) {
+        pair.m_internalTmpValue = static_cast<int>(steps_);
+        for (Collider* a : r0->colliders)
+            for (Collider* b : r1->colliders) {
+                const uint64_t key = pairKey(a->id_, b->id_);
+                auto it = std::lower_bound(triggerPrev_.begin(), triggerPrev_.end(), key,
+                                           [](const Pair& p, uint64_t k) { return p.key < k; });
+                if (it != triggerPrev_.end() && it->key == key) exactTouching_.push_back(*it);
+            }
+        return true;
+    }
     // The parts of a rep: one collider with the object's shape, or a body's compound children.
     constexpr int kMaxParts = 8;
     struct Side { int n = 0; Collider* c[kMaxParts]; Primitive p[kMaxParts]; };
@@ -738,7 +791,9 @@ bool World::exactTriggerPair(btBroadphasePair& pair, btCollisionDispatcher& d) {
         d.freeCollisionAlgorithm(pair.m_algorithm);
         pair.m_algorithm = nullptr;
     }
-    if (!d.needsCollision(o0, o1)) return true;
+    // One side is always awake here: a follower, a mover, or a static trigger that counts as awake.
+    pair.m_internalTmpValue = static_cast<int>(steps_);
+    if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) return true;
     for (int i = 0; i < s0.n; ++i)
         for (int j = 0; j < s1.n; ++j) {
             Collider* a = s0.c[i];
@@ -760,17 +815,36 @@ void World::collectPairs() {
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         int np = m->getNumContacts();
+        // A manifold's points mostly share one collider pair: one entry per run of them, the
+        // deepest point, is all the merge below keeps.
+        Collider* lastA = nullptr;
+        Collider* lastB = nullptr;
+        bool allowed = false;
+        Pair* run = nullptr;
         for (int k = 0; k < np; ++k) {
             const btManifoldPoint& p = m->getContactPoint(k);
             Collider* a = colliderOf(m->getBody0(), p.m_index0);
             Collider* b = colliderOf(m->getBody1(), p.m_index1);
-            if (!a || !b || a == b || !pairAllowed(*a, *b)) continue;
+            if (a != lastA || b != lastB) {
+                lastA = a;
+                lastB = b;
+                allowed = a && b && a != b && pairAllowed(*a, *b);
+                run = nullptr;
+            }
+            if (!allowed) continue;
+            const float depth = p.getDistance();
+            if (run && !(depth < run->depth)) continue;
             btVector3 normal = p.m_normalWorldOnB;  // from b towards a
             if (a->id_ > b->id_) {
                 std::swap(a, b);
                 normal = -normal;
             }
-            touching_.push_back({pairKey(a->id_, b->id_), a, b, p.getDistance(), p.getPositionWorldOnB(), normal});
+            if (run) {
+                *run = {run->key, a, b, depth, p.getPositionWorldOnB(), normal};
+            } else {
+                touching_.push_back({pairKey(a->id_, b->id_), a, b, depth, p.getPositionWorldOnB(), normal});
+                run = &touching_.back();
+            }
         }
     }
     std::sort(touching_.begin(), touching_.end(), [](const Pair& x, const Pair& y) {
@@ -820,13 +894,18 @@ void World::forgetPairs(const Collider& c) {
 
 namespace {
 
-// Calls `fn` on the enabled behaviours of the collider's object, and of its body's object.
+// Calls `fn` on the enabled behaviours of the collider's object, and of its body's object, that
+// have the callback (`bit`).
 template <class Fn>
-void forBehaviours(Collider& c, Fn&& fn) {
+void forBehaviours(Collider& c, uint32_t bit, Fn&& fn) {
     auto onObject = [&](SceneObject& o) {
         const auto& comps = o.components();
-        for (size_t i = 0; i < comps.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(comps[i].get()); b && b->isActiveAndEnabled()) fn(*b);
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* comp = comps[i].get();
+            if (!comp->isBehaviour()) continue;
+            auto* b = static_cast<Behaviour*>(comp);
+            if ((b->callbackBits() & bit) && b->isActiveAndEnabled()) fn(*b);
+        }
     };
     onObject(c.object());
     if (Rigidbody* rb = c.attachedBody(); rb && &rb->object() != &c.object()) onObject(rb->object());
@@ -842,9 +921,9 @@ void World::dispatchEvents() {
             Collider* other = side == 0 ? e.b : e.a;
             if (!e.a->data_ || !e.b->data_) break;  // left the world during this dispatch
             switch (e.ev) {
-                case Ev::Enter: forBehaviours(*self, [&](Behaviour& b) { b.onTriggerEnter(*other); }); break;
-                case Ev::Stay: forBehaviours(*self, [&](Behaviour& b) { b.onTriggerStay(*other); }); break;
-                case Ev::Exit: forBehaviours(*self, [&](Behaviour& b) { b.onTriggerExit(*other); }); break;
+                case Ev::Enter: forBehaviours(*self, kCbTriggerEnter, [&](Behaviour& b) { b.onTriggerEnter(*other); }); break;
+                case Ev::Stay: forBehaviours(*self, kCbTriggerStay, [&](Behaviour& b) { b.onTriggerStay(*other); }); break;
+                case Ev::Exit: forBehaviours(*self, kCbTriggerExit, [&](Behaviour& b) { b.onTriggerExit(*other); }); break;
                 case Ev::Contact: {
                     Contact ct;
                     ct.collider = other;
@@ -853,7 +932,7 @@ void World::dispatchEvents() {
                     ct.thisCollider = self;
                     ct.point = vec(e.point);
                     ct.normal = side == 0 ? vec(e.normalOnB) : -vec(e.normalOnB);
-                    forBehaviours(*self, [&](Behaviour& b) { b.onCollisionEnter(ct); });
+                    forBehaviours(*self, kCbCollisionEnter, [&](Behaviour& b) { b.onCollisionEnter(ct); });
                     break;
                 }
             }

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "CastTree.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
@@ -32,6 +33,7 @@ struct Rep {
     std::vector<Collider*> colliders;           // compound children in order, or the one collider
     Component* owner = nullptr;                 // Rigidbody or CharacterMover
     bool inBullet = false;
+    uint32_t placed = 0;  // the world's step count when its pose or shape last changed
 };
 
 struct ColliderData {
@@ -131,8 +133,24 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;  // freed after the next rebuild
     std::unordered_set<uint64_t> ignored_;
     uint64_t seenEpoch_ = 0;
+    uint32_t steps_ = 0;  // simulated steps so far
     bool structureDirty_ = false;
     uint32_t layerMatrix_[32] = {};
+
+    // What rays test: trees over the static solids and static triggers (rebuilt when one is
+    // added, removed or moved) and a list of everything else with fresh bounds.
+    struct MovingEntry {
+        btVector3 mn, mx;
+        Rep* rep;
+        uint32_t placed;
+        bool wasActive;
+    };
+    CastTree<Rep*> staticSolids_, staticTriggers_;
+    std::vector<MovingEntry> moving_;
+    bool castIndexDirty_ = true;
+    uint64_t castSeenEpoch_ = 0;
+    uint32_t castSeenSteps_ = 0;
+    void refreshCastIndex();
 
     // Overlapping pairs and contacts, sorted by (low id, high id).
     struct Pair {

@@ -170,11 +170,30 @@ TEST_F(PhysicsTest, OnlyEnabledBehavioursReceiveAndSleepingBodiesKeepStaying) {
     off.setEnabled(false);
     SceneObject& item = box("Item", {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
     auto& rb = body(item, false);
+    // A hull is measured by Bullet's contacts rather than the exact primitive test.
+    SceneObject& hull = make("Hull");
+    hull.setPosition({1, 0.3f, 1});
+    auto* mesh = hull.addComponent<MeshCollider>();
+    mesh->setConvex(true);
+    mesh->setMesh({{-0.2f, -0.2f, -0.2f}, {0.2f, -0.2f, -0.2f}, {0, -0.2f, 0.2f}, {0, 0.2f, 0}}, {0, 1, 2, 0, 1, 3, 1, 2, 3, 2, 0, 3});
+    auto& hullBody = body(hull, false);
     runFor(4.0);
     ASSERT_TRUE(rb.isSleeping());
+    ASSERT_TRUE(hullBody.isSleeping());
     int before = on.stays;
     steps(10);
-    EXPECT_EQ(on.stays, before + 10);
+    EXPECT_EQ(on.stays, before + 20);
     EXPECT_EQ(off.stays, 0);
-    EXPECT_EQ(journal, (std::vector<std::string>{"Zone:enter:Item"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"Zone:enter:Item", "Zone:enter:Hull"}));
+
+    // The zone turned and moved by script off the sleeping bodies (their bounds still overlap)
+    // and back: they leave and enter again, each on the next step, while they sleep on.
+    zone.setPositionAndRotation({3, 1, 3}, Quat::euler(0, 45, 0));
+    steps(1);
+    zone.setPositionAndRotation({0, 1, 0}, Quat::identity());
+    steps(2);
+    EXPECT_TRUE(rb.isSleeping());
+    EXPECT_TRUE(hullBody.isSleeping());
+    EXPECT_EQ(journal, (std::vector<std::string>{"Zone:enter:Item", "Zone:enter:Hull", "Zone:exit:Item", "Zone:exit:Hull",
+                                                 "Zone:enter:Item", "Zone:enter:Hull"}));
 }

@@ -55,11 +55,16 @@ enum CallbackBits : uint32_t {
     kCbFrame = 1u << 0,
     kCbPhysicsStep = 1u << 1,
     kCbFirstFrame = 1u << 2,
+    kCbTriggerEnter = 1u << 3,
+    kCbTriggerStay = 1u << 4,
+    kCbTriggerExit = 1u << 5,
+    kCbCollisionEnter = 1u << 6,
 };
 
 class Behaviour : public Component {
 public:
     static constexpr const char* kTypeName = "Behaviour";
+    Behaviour() { behaviour_ = true; }
     ~Behaviour() override;
 
     // Lifecycle callbacks, all optional.
@@ -119,6 +124,8 @@ private:
     bool started_ = false;
     bool enableNotified_ = false;
     size_t listIndex_ = static_cast<size_t>(-1);
+    size_t frameIndex_ = static_cast<size_t>(-1);  // in the engine's list of onFrame behaviours
+    size_t stepIndex_ = static_cast<size_t>(-1);   // in its list of onPhysicsStep behaviours
     bool claimSingleton(const char* typeName);
     void notifyActive(bool active);
 };
@@ -130,6 +137,12 @@ void initBehaviourTraits(T& b) {
     if constexpr (!std::is_same_v<decltype(&T::onFrame), void (Behaviour::*)()>) bits |= kCbFrame;
     if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), void (Behaviour::*)()>) bits |= kCbPhysicsStep;
     if constexpr (!std::is_same_v<decltype(&T::onFirstFrame), void (Behaviour::*)()>) bits |= kCbFirstFrame;
+    using OnTrigger = void (Behaviour::*)(Collider&);
+    if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), OnTrigger>) bits |= kCbTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::onTriggerStay), OnTrigger>) bits |= kCbTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::onTriggerExit), OnTrigger>) bits |= kCbTriggerExit;
+    if constexpr (!std::is_same_v<decltype(&T::onCollisionEnter), void (Behaviour::*)(const Contact&)>)
+        bits |= kCbCollisionEnter;
     b.callbacks_ = bits;
 }
 

@@ -35,6 +35,8 @@ public:
     void setEnabled(bool on);
     // Enabled, and its object is active in the hierarchy (and not being destroyed).
     bool isActiveAndEnabled() const;
+    // A game behaviour (lets hot loops skip a dynamic_cast).
+    bool isBehaviour() const { return behaviour_; }
 
 protected:
     // Engine hooks, called when the component starts or stops taking part in the world:
@@ -52,6 +54,7 @@ private:
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool inWorld_ = false;
+    bool behaviour_ = false;  // set by Behaviour's constructor
     void updateWorldState();
 };
 

@@ -180,6 +180,9 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<SceneObject*> roots_;
     std::vector<Behaviour*> behaviours_;                  // creation order; null once freed
+    std::vector<Behaviour*> frameBehaviours_;             // those with onFrame, in the same order
+    std::vector<Behaviour*> stepBehaviours_;              // those with onPhysicsStep
+    bool behaviourHoles_ = false;                         // a list above holds a freed one
     std::vector<Behaviour*> pendingFirstFrame_;
     StringMap<std::vector<SceneObject*>> byName_;
     StringMap<std::vector<SceneObject*>> byTag_;
@@ -209,6 +212,7 @@ private:
     friend class SceneObject;
     SceneObject& newObject(std::string name, SceneObject* parent, bool live);
     void runFirstFrames();
+    static bool runnable(const Behaviour& b);
     void physicsStep();
     void runPhase(Phase p, float dt);
     void flushDestroys();

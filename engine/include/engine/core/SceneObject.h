@@ -65,7 +65,7 @@ public:
     Vec3 inverseTransformPoint(Vec3 world) const;
     Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
     // Bumped whenever this object's world pose changes (so engine systems can sync cheaply).
-    uint32_t poseVersion() const;
+    uint32_t poseVersion() const { return poseVersion_; }
     // Bumped whenever any object's world pose changes (lets systems skip a sync when nothing moved).
     static uint64_t poseEpoch();
 
