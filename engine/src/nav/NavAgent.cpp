@@ -185,6 +185,7 @@ bool World::place(NavAgent& a, Vec3 at) {
     const dtCrowdAgentParams prm = paramsFor(a, 0.0f, &a);
     a.slot_ = crowd->addAgent(pos, &prm);
     if (a.slot_ < 0) return false;
+    if (paths.size() > static_cast<size_t>(a.slot_)) paths[static_cast<size_t>(a.slot_)].valid = false;
     a.needRequest_ = a.hasDestination_;
     a.held_ = false;
     a.overEnd_ = false;
@@ -256,16 +257,58 @@ void World::zeroVelocity(NavAgent& a) {
     }
 }
 
-float World::pathLength(const dtCrowdAgent& ag) {
+float World::pathLength(const dtCrowdAgent& ag, int slot) {
     const int npath = ag.corridor.getPathCount();
     if (npath <= 0) return 0;
+    const dtPolyRef* path = ag.corridor.getPath();
+    const float* target = ag.corridor.getTarget();
+    if (paths.size() <= static_cast<size_t>(slot)) paths.resize(static_cast<size_t>(slot) + 1);
+    PathCache& c = paths[static_cast<size_t>(slot)];
+
+    // Only the way to the first corner is found again when the rest cannot have changed: the
+    // string pulling restarts at each corner from that corner and the polygons after it.
+    const size_t np = static_cast<size_t>(npath);
+    if (c.valid && np <= c.polys.size() && target[0] == c.target[0] &&
+        target[1] == c.target[1] && target[2] == c.target[2] &&
+        std::equal(path, path + npath, c.polys.end() - static_cast<std::ptrdiff_t>(np))) {
+        float first[6];
+        unsigned char flags[2] = {};
+        dtPolyRef refs[2] = {};
+        int n = 0;
+        query->findStraightPath(ag.npos, target, path, npath, first, flags, refs, &n, 2);
+        if (n == 2 && (flags[1] & DT_STRAIGHTPATH_END)) return dtVdist(first, first + 3);
+        if (n == 2) {
+            for (int j = 1; j < c.count; ++j) {
+                const float* p = &c.points[static_cast<size_t>(j * 3)];
+                if (c.refs[static_cast<size_t>(j)] != refs[1] || p[0] != first[3] || p[1] != first[4] ||
+                    p[2] != first[5])
+                    continue;
+                // Summed in the same order as the full path's length.
+                float len = dtVdist(first, first + 3);
+                for (int i = j + 1; i < c.count; ++i)
+                    len += dtVdist(&c.points[static_cast<size_t>((i - 1) * 3)], &c.points[static_cast<size_t>(i * 3)]);
+                return len;
+            }
+        }
+    }
+
     int n = 0;
-    query->findStraightPath(ag.npos, ag.corridor.getTarget(), ag.corridor.getPath(), npath, straight.data(),
-                            nullptr, nullptr, &n, kMaxStraight);
+    query->findStraightPath(ag.npos, target, path, npath, c.points.data(), nullptr, c.refs.data(), &n, kMaxStraight);
     float len = 0;
     for (int i = 1; i < n; ++i)
-        len += dtVdist(&straight[static_cast<size_t>((i - 1) * 3)], &straight[static_cast<size_t>(i * 3)]);
-    if (n == kMaxStraight) len += dtVdist(&straight[static_cast<size_t>((n - 1) * 3)], ag.corridor.getTarget());
+        len += dtVdist(&c.points[static_cast<size_t>((i - 1) * 3)], &c.points[static_cast<size_t>(i * 3)]);
+    if (n == kMaxStraight) len += dtVdist(&c.points[static_cast<size_t>((n - 1) * 3)], target);
+    // A corridor that visits a polygon twice would make a corner's place in it ambiguous.
+    c.polys.assign(path, path + npath);
+    c.valid = n > 1 && n < kMaxStraight && npath <= kMaxPathPolys;
+    if (c.valid) {
+        const auto end = polys.begin() + npath;
+        std::copy(path, path + npath, polys.begin());
+        std::sort(polys.begin(), end);
+        c.valid = std::adjacent_find(polys.begin(), end) == end;
+    }
+    dtVcopy(c.target, target);
+    c.count = n;
     return len;
 }
 
@@ -366,7 +409,7 @@ void World::afterCrowd(NavAgent& a, float dt) {
         a.status_ = NavPathStatus::Invalid;
 
     const bool pending = a.pathPending();
-    a.remaining_ = a.hasPath() ? pathLength(*ag) : 0.0f;
+    a.remaining_ = a.hasPath() ? pathLength(*ag, a.slot_) : 0.0f;
     // Without braking the agent reaches the end at full speed and may step past it: it has
     // arrived once the end of the same path lies behind it, within its last step.
     // It stays arrived while that end stays where it was.

@@ -79,6 +79,17 @@ inline void fromVec(Vec3 v, float* p) { p[0] = v.x; p[1] = v.y; p[2] = v.z; }
 
 namespace engine::nav {
 
+// The last full straight path of an agent's corridor: while the corridor is what is left of
+// this one and the first corner ahead is one of these corners, the rest of the path is too.
+struct PathCache {
+    bool valid = false;
+    std::vector<dtPolyRef> polys;  // the corridor it was found on
+    float target[3] = {};
+    int count = 0;                 // corners, the agent's position first
+    std::array<float, kMaxStraight * 3> points{};
+    std::array<dtPolyRef, kMaxStraight> refs{};
+};
+
 // Everything the Navigation service owns: inputs, the Detour objects and the per-frame work.
 struct World {
     explicit World(Engine& e) : engine(e) {}
@@ -112,6 +123,7 @@ struct World {
     // Scratch for per-frame path lengths (no allocation in the frame).
     std::array<float, kMaxStraight * 3> straight{};
     std::array<dtPolyRef, kMaxPathPolys> polys{};
+    std::vector<PathCache> paths;  // by crowd slot
 
     // --- bake (Navigation.cpp) ---
     bool bake();
@@ -132,7 +144,7 @@ struct World {
     void beforeCrowd(NavAgent& a, float dt);
     void afterCrowd(NavAgent& a, float dt);
     bool clearAhead(const dtCrowdAgent& ag, float reach, float speed, float dt) const;
-    float pathLength(const dtCrowdAgent& ag);
+    float pathLength(const dtCrowdAgent& ag, int slot);
     void zeroVelocity(NavAgent& a);
     const dtCrowdAgent* agentOf(const NavAgent& a) const;
     dtCrowdAgent* editAgent(const NavAgent& a);

@@ -73,6 +73,33 @@ public:
         }
     }
 
+    // Visits every entry whose box overlaps [mn, mx].
+    template <class Visit>
+    void overlap(const btVector3& mn, const btVector3& mx, Visit&& visit) const {
+        if (nodes_.empty()) return;
+        int stack[64];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& n = nodes_[static_cast<size_t>(stack[--top])];
+            if (!touches(n.mn, n.mx, mn, mx)) continue;
+            if (n.count > 0) {
+                for (int i = 0; i < n.count; ++i) {
+                    const Entry& e = entries_[static_cast<size_t>(n.first + i)];
+                    if (touches(e.mn, e.mx, mn, mx)) visit(e.item);
+                }
+                continue;
+            }
+            stack[top++] = n.first + 1;
+            stack[top++] = n.first;
+        }
+    }
+
+    static bool touches(const btVector3& amn, const btVector3& amx, const btVector3& bmn, const btVector3& bmx) {
+        return amn.x() <= bmx.x() && amx.x() >= bmn.x() && amn.y() <= bmx.y() && amx.y() >= bmn.y() &&
+               amn.z() <= bmx.z() && amx.z() >= bmn.z();
+    }
+
 private:
     struct Node {
         btVector3 mn, mx;

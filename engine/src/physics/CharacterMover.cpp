@@ -69,6 +69,15 @@ public:
         hitCollider = c;
         return ClosestConvexResultCallback::addSingleResult(r, true);
     }
+    // A hit found by our own test, under the same rules as Bullet's.
+    void offer(btScalar fraction, const btVector3& n, const btVector3& point, const btCollisionObject* o, Collider* c) {
+        if (fraction >= m_closestHitFraction || n.dot(dir_) > -1e-4f) return;
+        hitCollider = c;
+        m_closestHitFraction = fraction;
+        m_hitNormalWorld = n;
+        m_hitPointWorld = point;
+        m_hitCollisionObject = o;
+    }
 
 private:
     const World& world_;
@@ -107,6 +116,150 @@ private:
     const btCollisionObject* self_;
 };
 
+// Squared distance between the segment a + s*w (s in 0..1) and the box |x_k| <= e_k, and the
+// segment's closest parameter (the lowest one where several are). The squared distance is
+// convex and quadratic between the points where the segment crosses a face plane.
+btScalar segmentBoxSqr(const btVector3& a, const btVector3& w, const btVector3& e, btScalar& best) {
+    btScalar cuts[8];
+    int n = 0;
+    cuts[n++] = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (w[k] == 0) continue;
+        for (btScalar side : {-e[k], e[k]}) {
+            const btScalar s = (side - a[k]) / w[k];
+            if (!(s > 0 && s < 1)) continue;
+            int i = n++;  // kept sorted: at most six cuts
+            for (; i > 1 && cuts[i - 1] > s; --i) cuts[i] = cuts[i - 1];
+            cuts[i] = s;
+        }
+    }
+    cuts[n++] = 1;
+    auto sqr = [&](btScalar s) {
+        btScalar g = 0;
+        for (int k = 0; k < 3; ++k) {
+            const btScalar out = std::fabs(a[k] + s * w[k]) - e[k];
+            if (out > 0) g += out * out;
+        }
+        return g;
+    };
+    btScalar low = SIMD_INFINITY;
+    best = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        const btScalar lo = cuts[i], hi = cuts[i + 1], mid = (lo + hi) * 0.5f;
+        btScalar ww = 0, wc = 0;
+        for (int k = 0; k < 3; ++k) {
+            const btScalar x = a[k] + mid * w[k];
+            if (x > e[k]) wc += w[k] * (a[k] - e[k]);
+            else if (x < -e[k]) wc += w[k] * (a[k] + e[k]);
+            else continue;
+            ww += w[k] * w[k];
+        }
+        const btScalar s = ww > 0 ? std::clamp(-wc / ww, lo, hi) : lo;
+        const btScalar g = sqr(s);
+        if (g < low) {
+            low = g;
+            best = s;
+        }
+    }
+    return low;
+}
+
+enum class ShapeSweep { Miss, Hit, Inside };
+
+// Closest points of a segment (core a + s*w, s in 0..1) and a box |x_k| <= e_k in its frame:
+// false when they overlap.
+bool closestToBox(const btVector3& a, const btVector3& w, const btVector3& e, btVector3& onCore, btVector3& onShape) {
+    btScalar s;
+    if (segmentBoxSqr(a, w, e, s) < 1e-12f) return false;
+    onCore = a + w * s;
+    onShape = btVector3(std::clamp(onCore.x(), -e.x(), e.x()), std::clamp(onCore.y(), -e.y(), e.y()),
+                        std::clamp(onCore.z(), -e.z(), e.z()));
+    return true;
+}
+
+// The same for a point (a sphere's centre) at the origin.
+bool closestToPoint(const btVector3& a, const btVector3& w, btVector3& onCore, btVector3& onShape) {
+    const btScalar ww = w.dot(w);
+    const btScalar s = ww > 0 ? std::clamp(-a.dot(w) / ww, btScalar(0), btScalar(1)) : btScalar(0);
+    onCore = a + w * s;
+    onShape = btVector3(0, 0, 0);
+    return onCore.length2() >= 1e-12f;
+}
+
+// The same for another segment (a capsule's core) from p to p + u.
+bool closestToSegment(const btVector3& a, const btVector3& w, const btVector3& p, const btVector3& u, btVector3& onCore,
+                      btVector3& onShape) {
+    const btVector3 r = a - p;
+    const btScalar ww = w.dot(w), uu = u.dot(u), wu = w.dot(u), wr = w.dot(r), ur = u.dot(r);
+    btScalar s = 0, t = 0;
+    const btScalar denom = ww * uu - wu * wu;  // 0 when parallel (or a segment is a point)
+    if (ww > 0 && denom > 1e-12f * ww * uu) s = std::clamp((wu * ur - wr * uu) / denom, btScalar(0), btScalar(1));
+    if (uu > 0) {
+        t = (wu * s + ur) / uu;
+        if (t < 0 || t > 1) {
+            t = std::clamp(t, btScalar(0), btScalar(1));
+            s = ww > 0 ? std::clamp((wu * t - wr) / ww, btScalar(0), btScalar(1)) : btScalar(0);
+        }
+    } else if (ww > 0) {
+        s = std::clamp(-wr / ww, btScalar(0), btScalar(1));
+    }
+    onCore = a + w * s;
+    onShape = p + u * t;
+    return (onCore - onShape).length2() >= 1e-12f;
+}
+
+// Shapes the mover's queries measure themselves: a core (a box, a point, a segment) rounded by
+// a radius, as Bullet's distance sees them.
+bool exactKind(const btCollisionShape* sh) {
+    const int type = sh->getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+}
+
+btScalar rounding(const btCollisionShape* sh) {
+    if (sh->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) return static_cast<const btCapsuleShape*>(sh)->getRadius();
+    return sh->getMargin();  // a box's margin, a sphere's radius
+}
+
+bool closestToShape(const btCollisionShape* sh, const btVector3& a, const btVector3& w, btVector3& onCore,
+                    btVector3& onShape) {
+    switch (sh->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            return closestToBox(a, w, static_cast<const btBoxShape*>(sh)->getHalfExtentsWithoutMargin(), onCore, onShape);
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* cap = static_cast<const btCapsuleShape*>(sh);
+            btVector3 p(0, 0, 0), u(0, 0, 0);
+            p[cap->getUpAxis()] = -cap->getHalfHeight();
+            u[cap->getUpAxis()] = 2 * cap->getHalfHeight();
+            return closestToSegment(a, w, p, u, onCore, onShape);
+        }
+        default:
+            return closestToPoint(a, w, onCore, onShape);
+    }
+}
+
+// A capsule (core a + s*w, rounded by `round` together with the shape's own rounding) moved by
+// v against a shape whose closest points `closest` finds: conservative advancement along the
+// closest points' normal, as Bullet's own cast does, but with exact distances. A hit is where
+// the gap is down to 1 mm; `onShape` is the closest point on the shape's core.
+template <class Closest>
+ShapeSweep sweepCapsule(const btVector3& a, const btVector3& w, btScalar round, const btVector3& v, Closest&& closest,
+                        btScalar& t, btVector3& n, btVector3& onShape) {
+    t = 0;
+    for (int it = 0; it < 64; ++it) {
+        btVector3 p;
+        if (!closest(a + v * t, w, p, onShape)) return ShapeSweep::Inside;
+        const btScalar d = (p - onShape).length();
+        n = (p - onShape) / d;
+        const btScalar approach = -v.dot(n);
+        if (approach <= SIMD_EPSILON) return ShapeSweep::Miss;
+        const btScalar gap = d - round;
+        if (gap <= 1e-3f) return ShapeSweep::Hit;
+        t += gap / approach;
+        if (t > 1) return ShapeSweep::Miss;
+    }
+    return ShapeSweep::Miss;
+}
+
 }  // namespace
 
 bool World::moverBlockedBy(const CharacterMover& m, const Collider& c) const {
@@ -117,10 +270,59 @@ bool World::moverBlockedBy(const CharacterMover& m, const Collider& c) const {
 World::Sweep World::sweepMover(CharacterMover& m, Vec3 from, Vec3 to) {
     Sweep s;
     if ((to - from).sqrLength() < 1e-12f) return s;
-    auto* shape = static_cast<btConvexShape*>(m.data_->shape.get());
+    refreshCastIndex();
+    auto* shape = static_cast<btCapsuleShape*>(m.data_->shape.get());
     btTransform a = bt(from, Quat::identity()), b = bt(to, Quat::identity());
     MoverSweepCallback cb(*this, m, a.getOrigin(), b.getOrigin());
-    world_->convexSweepTest(shape, a, b, cb, 0);
+    btVector3 mn, mx, mn2, mx2;
+    shape->getAabb(a, mn, mx);
+    shape->getAabb(b, mn2, mx2);
+    mn.setMin(mn2);
+    mx.setMax(mx2);
+    const btVector3 half = btVector3(0, 1, 0) * shape->getHalfHeight();
+    const btVector3 bottom = a.getOrigin() - half, v = b.getOrigin() - a.getOrigin();
+    // Boxes (all of the house), spheres and capsules are swept exactly here; other shapes
+    // through Bullet. False when the capsule's core starts inside the shape's: Bullet then handles it.
+    auto exactShape = [&](const btCollisionShape* sh, const btTransform& t, const btCollisionObject* o, Collider* c) {
+        const btMatrix3x3& basis = t.getBasis();
+        const btScalar round = rounding(sh);
+        auto closest = [&](const btVector3& core, const btVector3& w, btVector3& p, btVector3& on) {
+            return closestToShape(sh, core, w, p, on);
+        };
+        btScalar f;
+        btVector3 n, q;
+        const ShapeSweep r = sweepCapsule((bottom - t.getOrigin()) * basis, (half * 2) * basis,
+                                          shape->getRadius() + round, v * basis, closest, f, n, q);
+        if (r == ShapeSweep::Hit) cb.offer(f, basis * n, t(q + n * round), o, c);
+        return r != ShapeSweep::Inside;
+    };
+    auto visit = [&](Rep* r) {
+        btCollisionObject* o = r->object.get();
+        if (!blocks(*this, m, o)) return;
+        const btCollisionShape* sh = o->getCollisionShape();
+        bool exact = false;
+        if (r->kind != RepKind::Body) {
+            if (exactKind(sh)) {
+                Collider* c = r->colliders[0];
+                exact = !moverBlockedBy(m, *c) || exactShape(sh, o->getWorldTransform(), o, c);
+            }
+        } else if (sh->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* cs = static_cast<const btCompoundShape*>(sh);
+            exact = cs->getNumChildShapes() == static_cast<int>(r->colliders.size());
+            for (int i = 0; exact && i < cs->getNumChildShapes(); ++i)
+                exact = exactKind(cs->getChildShape(i));
+            for (int i = 0; exact && i < cs->getNumChildShapes(); ++i) {
+                Collider* c = r->colliders[static_cast<size_t>(i)];
+                if (!moverBlockedBy(m, *c)) continue;
+                exact = exactShape(cs->getChildShape(i), o->getWorldTransform() * cs->getChildTransform(i), o, c);
+            }
+        }
+        if (!exact)
+            btCollisionWorld::objectQuerySingle(shape, a, b, o, sh, o->getWorldTransform(), cb, 0);
+    };
+    staticSolids_.overlap(mn, mx, visit);
+    for (const MovingEntry& e : moving_)
+        if (CastTree<Rep*>::touches(e.mn, e.mx, mn, mx)) visit(e.rep);
     if (!cb.hasHit() || !cb.hitCollider) return s;
     s.hit = true;
     s.fraction = cb.m_closestHitFraction;
@@ -157,10 +359,51 @@ Vec3 World::slideMover(CharacterMover& m, Vec3 pos, Vec3 delta) {
 
 Vec3 World::recover(CharacterMover& m, Vec3 center) {
     btCollisionObject* self = m.data_->rep->object.get();
+    auto* shape = static_cast<btCapsuleShape*>(m.data_->shape.get());
+    const btVector3 half = btVector3(0, 1, 0) * shape->getHalfHeight();
+    refreshCastIndex();
     for (int it = 0; it < 6; ++it) {
-        self->setWorldTransform(bt(center, Quat::identity()));
+        const btTransform at = bt(center, Quat::identity());
+        self->setWorldTransform(at);
         PenetrationCallback cb(*this, m, self);
-        world_->contactTest(self, cb);
+        // Boxes, spheres and capsules are measured exactly here (Bullet's distance for shapes
+        // whose cores are apart); other shapes, and cores that overlap, through Bullet.
+        const btVector3 bottom = at.getOrigin() - half;
+        auto exactShape = [&](const btCollisionShape* sh, const btTransform& t, Collider* c) {
+            const btMatrix3x3& basis = t.getBasis();
+            const btVector3 a0 = (bottom - t.getOrigin()) * basis, w = (half * 2) * basis;
+            btVector3 p, q;
+            const bool apart = closestToShape(sh, a0, w, p, q);
+            if (!apart) return false;
+            const btScalar d = (p - q).length() - shape->getRadius() - rounding(sh);
+            if (d < cb.deepest && moverBlockedBy(m, *c)) {
+                cb.deepest = d;
+                cb.push = basis * ((p - q).normalized());
+            }
+            return true;
+        };
+        auto visit = [&](Rep* r) {
+            btCollisionObject* o = r->object.get();
+            if (o == self || !blocks(*this, m, o)) return;
+            const btCollisionShape* sh = o->getCollisionShape();
+            bool exact = false;
+            if (r->kind != RepKind::Body) {
+                exact = exactKind(sh) && exactShape(sh, o->getWorldTransform(), r->colliders[0]);
+            } else if (sh->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+                auto* cs = static_cast<const btCompoundShape*>(sh);
+                exact = cs->getNumChildShapes() == static_cast<int>(r->colliders.size());
+                for (int i = 0; exact && i < cs->getNumChildShapes(); ++i) exact = exactKind(cs->getChildShape(i));
+                for (int i = 0; exact && i < cs->getNumChildShapes(); ++i)
+                    exact = exactShape(cs->getChildShape(i), o->getWorldTransform() * cs->getChildTransform(i),
+                                       r->colliders[static_cast<size_t>(i)]);
+            }
+            if (!exact) world_->contactPairTest(self, o, cb);
+        };
+        btVector3 mn, mx;
+        shape->getAabb(at, mn, mx);
+        staticSolids_.overlap(mn, mx, visit);
+        for (const MovingEntry& e : moving_)
+            if (CastTree<Rep*>::touches(e.mn, e.mx, mn, mx)) visit(e.rep);
         if (cb.deepest > -1e-4f) break;
         center += vec(cb.push) * (-cb.deepest + 1e-4f);
     }

@@ -185,3 +185,82 @@ TEST_F(MoverTest, WalksUpRampsUpToItsSlopeLimitAndSlidesOffSteeperOnes) {
         EXPECT_NEAR(w.z, c.lane - 2.5f, 0.01f);
     }
 }
+
+TEST_F(MoverTest, StopsItsSkinWidthShortOfTurnedBoxesFaceOrEdgeOn) {
+    // Each mover floats at a 3 x 2.5 x 1 block turned about y and walks straight at a face or at
+    // a vertical edge; the block stands alone or is the child of a kinematic body.
+    struct Case { float yaw; bool edgeOn; bool onBody; CharacterMover* m = nullptr; SceneObject* block = nullptr; };
+    Case cases[] = {{0, false, false}, {30, false, false}, {77, false, false}, {-50, false, true},
+                    {45, true, false}, {-20, true, true}};
+    int lane = 0;
+    for (Case& c : cases) {
+        const Vec3 at{12.0f * static_cast<float>(lane++), 1.0f, 0};
+        SceneObject* parent = nullptr;
+        if (c.onBody) {
+            parent = &make("Carrier");
+            parent->setPosition(at);
+            body(*parent, true, false);
+        }
+        c.block = &box("Block", at, {3, 2.5f, 1}, false, parent);
+        c.block->setEulerAngles({0, c.yaw, 0});
+        const Quat q = c.block->rotation();
+        const Vec3 toMover = (q * (c.edgeOn ? Vec3{1.5f, 0, 0.5f} : Vec3{0, 0, 1})).normalized();
+        c.m = &mover(at + toMover * 3.013f - Vec3{0, 1, 0});
+        drive(*c.m, toMover * -0.05f, false);
+    }
+    steps(80);  // 4 m of walking for a 2 m gap
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << (c.edgeOn ? " edge" : " face") << (c.onBody ? " body" : ""));
+        // The capsule's core is upright inside the block's height: the gap is measured across.
+        const Vec3 p = c.block->rotation().inverse() * (c.m->worldCenter() - c.block->position());
+        const float dx = std::max(std::fabs(p.x) - 1.5f, 0.0f), dz = std::max(std::fabs(p.z) - 0.5f, 0.0f);
+        const float gap = std::sqrt(dx * dx + dz * dz) - c.m->radius();
+        const float skin = c.m->skinWidth();
+        // Never inside, and no farther than the skin. A face 2.013 m ahead is reached after 40
+        // full steps 0.013 m short (the next step would keep the skin, so it stays).
+        EXPECT_GE(gap, 0.0f);
+        if (!c.edgeOn) {
+            EXPECT_NEAR(gap, 0.013f, 1e-3f);
+        }
+        EXPECT_LE(gap, skin + 2e-3f);
+    }
+}
+
+TEST_F(MoverTest, StopsShortOfBallsAndUprightCapsules) {
+    // A ball of radius 1 beside the capsule's straight part or level with its top, or an upright
+    // capsule of radius 1 beside it; standing alone or carried by a kinematic body. Each mover
+    // floats 2.013 m short of it and walks at it.
+    struct Case { float ballY; bool onBody; bool capsule; CharacterMover* m = nullptr; SceneObject* ball = nullptr; };
+    Case cases[] = {{1.0f, false, false}, {1.0f, true, false}, {1.5f, false, false}, {1.0f, false, true}, {1.0f, true, true}};
+    int lane = 0;
+    for (Case& c : cases) {
+        const Vec3 at{12.0f * static_cast<float>(lane++), c.ballY, 0};
+        SceneObject* parent = nullptr;
+        if (c.onBody) {
+            parent = &make("Carrier");
+            parent->setPosition(at);
+            body(*parent, true, false);
+        }
+        c.ball = &make("Ball", parent);
+        c.ball->setPosition(at);
+        if (c.capsule) {
+            auto* cap = c.ball->addComponent<CapsuleCollider>();
+            cap->setRadius(1.0f);
+            cap->setHeight(3.0f);  // its straight part level with the mover's
+        } else {
+            c.ball->addComponent<SphereCollider>()->setRadius(1.0f);
+        }
+        c.m = &mover({at.x, 0, 1.0f + 0.5f + 2.013f});  // core from y 0.5 to 1.5
+        drive(*c.m, {0, 0, -0.05f}, false);
+    }
+    steps(80);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.capsule ? "capsule" : "ball") << " at y " << c.ballY << (c.onBody ? " on a body" : ""));
+        const Vec3 centre = c.m->worldCenter(), ball = c.ball->position();
+        // The nearest point of the mover's core (the other capsule's core spans the same heights).
+        const float nearestY = std::clamp(ball.y, centre.y - 0.5f, centre.y + 0.5f);
+        const float gap = distance(Vec3{centre.x, nearestY, centre.z}, ball) - 1.0f - c.m->radius();
+        EXPECT_NEAR(gap, 0.013f, 1e-3f);  // 40 full steps, then the skin holds it
+        EXPECT_NEAR(centre.x, ball.x, 1e-4f);
+    }
+}
