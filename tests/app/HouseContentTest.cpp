@@ -32,6 +32,27 @@ protected:
         ss << in.rdbuf();
         return json::parse(ss.str());
     }
+    // The player's root (inactive until the wake-up ends), woken with its behaviours off so the
+    // test walks it; its mover.
+    engine::CharacterMover* wakePlayer() {
+        for (auto* r : eng.roots())
+            if (r->name() == "Player") {
+                for (auto* c : r->getComponents<engine::Behaviour>()) c->setEnabled(false);
+                r->setActive(true);
+                return r->getComponent<engine::CharacterMover>();
+            }
+        return nullptr;
+    }
+    // The controller's move per physics step: 6 units/s, gravity pressing on the ground.
+    float fallSpeed = 0;
+    template <class Done>
+    void walkPlayer(engine::CharacterMover& mover, Vec3 dir, Done done, int maxSteps) {
+        const float dt = 1.0f / 50.0f, g = -9.81f;
+        for (int i = 0; i < maxSteps && !done(); ++i) {
+            fallSpeed = mover.isGrounded() ? 0.0f : fallSpeed + g * dt;
+            mover.move((dir * 6.0f + Vec3{0, fallSpeed + g, 0}) * dt);
+        }
+    }
     float levelY(const json& p, const std::string& level) {
         for (auto& l : p["levels"])
             if (l["name"] == level) return l["y"].get<float>();
@@ -108,31 +129,17 @@ TEST_F(HouseContent, DoorLeavesStandOpenOnTheirSwingSideAndLeaveTheGapClear) {
 // closed, the lid is floor: the climb ends under it and a player above stands on it.
 TEST_F(HouseContent, TheLadderUnderTheHatchCarriesThePlayerUpOnlyWhenTheHatchIsOpen) {
     engine::SceneObject* lid = only("LuckaVRclosed");
-    engine::SceneObject* player = nullptr;  // a root, inactive until the wake-up ends
-    for (auto* r : eng.roots())
-        if (r->name() == "Player") player = r;
-    ASSERT_TRUE(lid && player);
+    engine::CharacterMover* mover = wakePlayer();
+    ASSERT_TRUE(lid && mover);
+    engine::SceneObject* player = &mover->object();
     EXPECT_EQ(lid->tag(), "golv");
     auto* lidClips = lid->getComponent<engine::ClipPlayer>();
     ASSERT_NE(lidClips, nullptr);
     ASSERT_TRUE(lidClips->has("luckaVRopen"));
-    for (auto* c : player->getComponents<engine::Behaviour>()) c->setEnabled(false);  // the test walks
-    player->setActive(true);
-    auto* mover = player->getComponent<engine::CharacterMover>();
-    ASSERT_NE(mover, nullptr);
-
-    // The controller's move per physics step: 6 units/s, gravity pressing on the ground.
-    const float dt = 1.0f / 50.0f, g = -9.81f;
-    float vy = 0;
-    auto walk = [&](Vec3 dir, auto done, int maxSteps) {
-        for (int i = 0; i < maxSteps && !done(); ++i) {
-            vy = mover->isGrounded() ? 0.0f : vy + g * dt;
-            mover->move((dir * 6.0f + Vec3{0, vy + g, 0}) * dt);
-        }
-    };
+    auto walk = [&](Vec3 dir, auto done, int maxSteps) { walkPlayer(*mover, dir, done, maxSteps); };
     auto climb = [&] {
         player->setPosition({9.0f, -15.9f, 2.1f});
-        vy = 0;
+        fallSpeed = 0;
         walk({0, 0, 0}, [] { return false; }, 20);  // settle on the cellar floor
         EXPECT_LT(player->position().y, -15.5f);
         walk({-1, 0, 0}, [&] { return player->position().x < 1.1f; }, 400);
@@ -186,13 +193,20 @@ TEST_F(HouseContent, AtticFloorPiecesPlanksAndRoof) {
     EXPECT_LT(below.point.y, levelY(p, "F2") + 0.01f);
     bit2->setActive(true);
 
-    // The planks stay above the player's head (4 units): the passage stays open for now.
+    // The planks are nailed up high for now: the player walks from the loft through the arch,
+    // over the floor pieces and under the planks, to the door of the inner attic.
     for (const char* name : {"PlankaVind", "PlankaVind2", "PlankaVind3"}) {
         engine::SceneObject* plank = only(name);
         ASSERT_NE(plank, nullptr);
         EXPECT_EQ(plank->tag(), "plankavind");
-        EXPECT_GT(plank->position().y - attic, 4.2f) << name;
     }
+    engine::CharacterMover* mover = wakePlayer();
+    ASSERT_NE(mover, nullptr);
+    mover->object().setPosition({23.0f, attic + 0.1f, 14.0f});
+    walkPlayer(*mover, {0, 0, 0}, [] { return false; }, 20);
+    walkPlayer(*mover, {1, 0, 0}, [&] { return mover->object().position().x > 28.5f; }, 150);
+    EXPECT_GT(mover->object().position().x, 28.5f) << "through the passage";
+    EXPECT_NEAR(mover->object().position().y, attic, 0.05f);
 
     // Roof height over the attic floor: 6.5 at the long walls, 9 at the ridge (z = 14).
     struct Case { float x, z, expect; };
