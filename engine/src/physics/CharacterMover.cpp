@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Overlap.h"
 #include "World.h"
 #include "engine/core/Layers.h"
 
@@ -115,54 +116,6 @@ private:
     const CharacterMover& mover_;
     const btCollisionObject* self_;
 };
-
-// Squared distance between the segment a + s*w (s in 0..1) and the box |x_k| <= e_k, and the
-// segment's closest parameter (the lowest one where several are). The squared distance is
-// convex and quadratic between the points where the segment crosses a face plane.
-btScalar segmentBoxSqr(const btVector3& a, const btVector3& w, const btVector3& e, btScalar& best) {
-    btScalar cuts[8];
-    int n = 0;
-    cuts[n++] = 0;
-    for (int k = 0; k < 3; ++k) {
-        if (w[k] == 0) continue;
-        for (btScalar side : {-e[k], e[k]}) {
-            const btScalar s = (side - a[k]) / w[k];
-            if (!(s > 0 && s < 1)) continue;
-            int i = n++;  // kept sorted: at most six cuts
-            for (; i > 1 && cuts[i - 1] > s; --i) cuts[i] = cuts[i - 1];
-            cuts[i] = s;
-        }
-    }
-    cuts[n++] = 1;
-    auto sqr = [&](btScalar s) {
-        btScalar g = 0;
-        for (int k = 0; k < 3; ++k) {
-            const btScalar out = std::fabs(a[k] + s * w[k]) - e[k];
-            if (out > 0) g += out * out;
-        }
-        return g;
-    };
-    btScalar low = SIMD_INFINITY;
-    best = 0;
-    for (int i = 0; i + 1 < n; ++i) {
-        const btScalar lo = cuts[i], hi = cuts[i + 1], mid = (lo + hi) * 0.5f;
-        btScalar ww = 0, wc = 0;
-        for (int k = 0; k < 3; ++k) {
-            const btScalar x = a[k] + mid * w[k];
-            if (x > e[k]) wc += w[k] * (a[k] - e[k]);
-            else if (x < -e[k]) wc += w[k] * (a[k] + e[k]);
-            else continue;
-            ww += w[k] * w[k];
-        }
-        const btScalar s = ww > 0 ? std::clamp(-wc / ww, lo, hi) : lo;
-        const btScalar g = sqr(s);
-        if (g < low) {
-            low = g;
-            best = s;
-        }
-    }
-    return low;
-}
 
 enum class ShapeSweep { Miss, Hit, Inside };
 

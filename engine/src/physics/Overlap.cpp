@@ -25,8 +25,7 @@ double pointBox(D3 p, D3 h) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// Distance from segment a-b to the box centred at the origin, both in the box's frame. The
-// distance along the segment is convex, so a golden-section search finds its minimum.
+// Distance from segment a-b to the box centred at the origin, both in the box's frame.
 // Gaps of at least `stopAt` may be returned as any value not below it.
 double segmentBox(D3 a, D3 b, D3 h, double stopAt = 1e300) {
     // Apart along one of the box's axes: that gap is a lower bound of the distance.
@@ -51,24 +50,8 @@ double segmentBox(D3 a, D3 b, D3 h, double stopAt = 1e300) {
         if (t0 > t1) through = false;
     }
     if (through) return 0;
-    constexpr double g = 0.6180339887498949;
-    double lo = 0, hi = 1;
-    double c = hi - g * (hi - lo), e = lo + g * (hi - lo);
-    double fc = pointBox(a + d * c, h), fe = pointBox(a + d * e, h);
-    // Down to 1e-7 of the segment's length: the distance is 1-Lipschitz along it.
-    const double tol = 1e-7 / std::sqrt(dot(d, d));
-    for (int it = 0; it < 60 && hi - lo > tol; ++it) {
-        if (fc < fe) {
-            hi = e, e = c, fe = fc;
-            c = hi - g * (hi - lo);
-            fc = pointBox(a + d * c, h);
-        } else {
-            lo = c, c = e, fc = fe;
-            e = lo + g * (hi - lo);
-            fe = pointBox(a + d * e, h);
-        }
-    }
-    return std::min({fc, fe, pointBox(a, h), pointBox(b, h)});
+    double s;
+    return std::sqrt(segmentBoxSqr(a, d, h, s));
 }
 
 // Distance between segments p1-q1 and p2-q2 (closest points of two segments).
