@@ -102,13 +102,23 @@ struct Builder {
         return r;
     }
 
-    json color(const std::string& surface, const std::string& where) {
+    // The renderer of a surface kind: a colour ("#rrggbb"), or {"color", "texture", "tiling"}
+    // where tiling is the world size of one texture repeat (0: once per face, as doors want).
+    // Generated architecture never moves, so its renderers are static unless said otherwise.
+    json renderer(const std::string& surface, const std::string& where, bool isStatic = true) {
+        json r = {{"type", "MeshRenderer"}, {"mesh", "box"}};
         auto it = surfaces.find(surface);
         if (it == surfaces.end()) {
             problem(where, "unknown surface '" + surface + "'");
-            return "#ff00ff";
+            r["color"] = "#ff00ff";
+        } else if (it->is_object()) {
+            for (const char* k : {"color", "texture", "tiling"})
+                if (it->contains(k)) r[k] = (*it)[k];
+        } else {
+            r["color"] = *it;
         }
-        return *it;
+        if (isStatic) r["static"] = true;
+        return r;
     }
 
     // A unit box scaled to `size`, centred at `pos` (parent space).
@@ -118,7 +128,7 @@ struct Builder {
         if (tag != "Untagged" && !tag.empty()) o["tag"] = tag;
         json comps = json::array();
         comps.push_back({{"type", "BoxCollider"}});
-        if (!surface.empty()) comps.push_back({{"type", "MeshRenderer"}, {"mesh", "box"}, {"color", color(surface, where)}});
+        if (!surface.empty()) comps.push_back(renderer(surface, where));
         if (nav) comps.push_back({{"type", "NavGeometry"}, {"walkable", navWalkable}});
         o["components"] = comps;
         return o;
@@ -376,7 +386,7 @@ struct Builder {
         if (!tag.empty() && tag != "Untagged") leaf["tag"] = tag;
         json leafComps = json::array();
         leafComps.push_back({{"type", "BoxCollider"}});
-        leafComps.push_back({{"type", "MeshRenderer"}, {"mesh", "box"}, {"color", color(kind.value("surface", std::string("door")), where)}});
+        leafComps.push_back(renderer(kind.value("surface", std::string("door")), where, false));
         if (kind.value("obstacle", true)) {
             // Leaf-local; by default the obstacle covers the whole leaf.
             json obstacle = {{"type", "NavObstacle"}, {"carve", kind.value("carve", false)}};
@@ -438,10 +448,9 @@ struct Builder {
                 step["components"] = json::array({{{"type", "BoxCollider"}}});
                 group["children"].push_back(std::move(step));
             }
-            json look = color(s.value("surface", std::string("stairs")), where);
+            json look = renderer(s.value("surface", std::string("stairs")), where);
             auto visual = [&](const std::string& nm, json pos, json sz, json rot) {
-                json v = {{"name", nm}, {"position", pos}, {"scale", sz},
-                          {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "box"}, {"color", look}}})}};
+                json v = {{"name", nm}, {"position", pos}, {"scale", sz}, {"components", json::array({look})}};
                 if (!rot.is_null()) v["rotation"] = rot;
                 return v;
             };
@@ -504,7 +513,7 @@ struct Builder {
             stairs["children"].push_back(ramp);
             int steps = std::max(2, static_cast<int>(std::lround(rise / s.value("stepRise", 0.5f))));
             float stepRun = run / static_cast<float>(steps), stepRise = rise / static_cast<float>(steps);
-            json look = color(surface, where);
+            json look = renderer(surface, where);
             for (int i = 0; i < steps; ++i) {
                 float along = -run / 2 + stepRun * (static_cast<float>(i) + 0.5f);
                 float top = from->y + stepRise * static_cast<float>(i + 1);
@@ -518,7 +527,7 @@ struct Builder {
                 stairs["children"].push_back({{"name", "Step"},
                                               {"position", {dx, (top + bottom) / 2, dz}},
                                               {"scale", size},
-                                              {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "box"}, {"color", look}}})}});
+                                              {"components", json::array({look})}});
             }
             stairsGroup["children"].push_back(std::move(stairs));
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/Asset.h"
 #include "engine/core/Input.h"
@@ -20,6 +21,12 @@ float g_timeScale = 1.0f;  // global: survives scene loads
 }  // namespace
 
 Engine::Engine(EngineConfig cfg) : config_(std::move(cfg)) {
+    const char* env = std::getenv("HEXMA_CACHE");
+#ifdef HEXMA_DEFAULT_CACHE
+    cacheDir_ = env && *env ? env : HEXMA_DEFAULT_CACHE;
+#else
+    if (env) cacheDir_ = env;
+#endif
     previous_ = g_current;
     g_current = this;
     sequences_ = std::make_unique<SequenceRunner>();

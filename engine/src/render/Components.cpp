@@ -1,6 +1,7 @@
 // Scene-facing render components: fields, registration with the render system, materials.
 #include <algorithm>
 
+#include "GlBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
@@ -98,13 +99,27 @@ void MeshRenderer::fields(Fields& f) {
     f("secondColor", secondMaterial.color);
     f("secondTexture", secondMaterial.texture);
     f("lightmapIndex", lightmapIndex);
+    f("tiling", material.tiling);
+    f("static", isStatic);
+}
+
+void MeshRenderer::validate(std::vector<std::string>& problems) const {
+    const Engine& e = object().engine();
+    Primitive p;
+    if (!primitiveFromName(mesh, p) && findModel(e.cacheDir(), mesh).empty())
+        problems.push_back("mesh: '" + mesh + "' is neither a primitive nor a model of the mesh cache (models.json)");
+    for (const std::string* t : {&material.texture, &secondMaterial.texture})
+        if (!t->empty() && findImage(e.assetsDir(), *t, e.cacheDir()).empty())
+            problems.push_back(std::string(t == &material.texture ? "texture" : "secondTexture") + ": no image '" + *t +
+                               "' in the assets or the generated textures");
+    if (material.tiling < 0) problems.push_back("tiling: must not be negative");
 }
 
 void MeshRenderer::onAttached() {}
 
 void MeshRenderer::onWorldEnter() {
-    if (!primitiveFromName(mesh, primitive_))
-        Log::warn(object().path() + ": MeshRenderer: unknown mesh '" + mesh + "', drawn as a box");
+    isModel_ = !primitiveFromName(mesh, primitive_);
+    if (isModel_) primitive_ = Primitive::Box;  // what is drawn if the model cannot be read
     if (std::string_view s = Material::shaderFor(material.shader); s.empty()) {
         Log::warn(object().path() + ": MeshRenderer: unknown shader '" + material.shader + "', drawn lit");
         material.shader = "lit";
@@ -185,7 +200,10 @@ static void eraseOne(std::vector<T*>& v, T* p) {
     auto it = std::find(v.begin(), v.end(), p);
     if (it != v.end()) v.erase(it);
 }
-void RenderSystem::remove(MeshRenderer* m) { eraseOne(meshes_, m); }
+void RenderSystem::remove(MeshRenderer* m) {
+    eraseOne(meshes_, m);
+    ++meshGeneration_;
+}
 void RenderSystem::remove(Light* l) { eraseOne(lights_, l); }
 void RenderSystem::remove(ParticleSystem* p) { eraseOne(particles_, p); }
 void RenderSystem::remove(Camera* c) { eraseOne(cameras_, c); }

@@ -20,6 +20,7 @@
 
 #include "GlBackend.h"
 #include "Meshes.h"
+#include "ModelFormat.h"
 #include "TextAtlas.h"
 #include "engine/core/Log.h"
 #include "engine/core/Overlay.h"
@@ -43,6 +44,7 @@ constexpr const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;   // merged static meshes carry their colour per vertex
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
@@ -51,12 +53,14 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vViewPos;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
     vViewPos = (uView * w).xyz;
     vUv = aUv;
+    vColor = aColor;
     gl_Position = uViewProj * w;
 }
 )";
@@ -84,13 +88,16 @@ vec3 applyFog(vec3 c, float dist) {
 }
 )";
 
-// Variants are compiled in: LAMPS (0..4 lamps), HAS_TEX, UNLIT.
+// Variants are compiled in: LAMPS (0..4 lamps), HAS_TEX, WORLD_UV (texture laid by world
+// position, one texture repeat every uTiling units, projected along the face's main axis), UNLIT.
 constexpr const char* kLitFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vViewPos;
 in vec2 vUv;
+in vec4 vColor;
 uniform vec4 uColor;
+uniform float uTiling;
 uniform vec3 uTint;
 uniform sampler2D uTex;
 uniform vec3 uAmbient;
@@ -101,9 +108,16 @@ uniform vec4 uLampColor[4]; // rgb * intensity
 uniform vec4 uLampDir[4];   // spot axis, cos(half angle); w < -1 for point lights
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor;
+    vec4 base = uColor * vColor;
 #if HAS_TEX
-    base *= texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
+#if WORLD_UV
+    vec3 an = abs(vNormal);
+    vec2 uv = an.y > max(an.x, an.z) ? vWorld.xz : (an.x > an.z ? vWorld.zy : vWorld.xy);
+    uv /= uTiling;
+#else
+    vec2 uv = vUv;
+#endif
+    base *= texture(uTex, vec2(uv.x, 1.0 - uv.y));
 #endif
     vec3 c = base.rgb;
 #if !UNLIT
@@ -262,12 +276,87 @@ glm::mat4 poseMatrix(Vec3 pos, Quat q, Vec3 s) {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    void release() {
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+        glDeleteVertexArrays(1, &vao);
+        vao = vbo = ibo = 0;
+        count = 0;
+    }
+};
+
+// A model of the mesh cache on the GPU: one mesh per part, with the part's texture and colour;
+// the CPU copy stays for merging static instances.
+struct GpuModel {
+    struct Part {
+        GpuMesh mesh;
+        GLuint tex = 0;
+        std::string texture;
+        Color color;
+    };
+    bool ok = false;
+    modelfile::Model data;
+    std::vector<Part> parts;
+    glm::vec3 boundsMin{-0.5f}, boundsMax{0.5f};
+};
+
+// Local bounds of the primitive meshes (see Meshes.h).
+void primitiveBounds(Primitive p, glm::vec3& mn, glm::vec3& mx) {
+    switch (p) {
+        case Primitive::Capsule:
+        case Primitive::Cylinder: mn = {-0.5f, -1, -0.5f}, mx = {0.5f, 1, 0.5f}; break;
+        case Primitive::Plane: mn = {-5, 0, -5}, mx = {5, 0, 5}; break;
+        case Primitive::Quad: mn = {-0.5f, -0.5f, 0}, mx = {0.5f, 0.5f, 0}; break;
+        default: mn = glm::vec3(-0.5f), mx = glm::vec3(0.5f); break;
+    }
+}
+
+// The six planes of a view-projection matrix (GL clip space), normalised, pointing inwards.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]),
+            r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        const glm::vec4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        for (int i = 0; i < 6; ++i) planes[i] = p[i] / glm::length(glm::vec3(p[i]));
+    }
+    bool seesSphere(glm::vec3 c, float r) const {
+        for (const glm::vec4& pl : planes)
+            if (glm::dot(glm::vec3(pl), c) + pl.w < -r) return false;
+        return true;
+    }
+    bool seesBox(glm::vec3 mn, glm::vec3 mx) const {
+        for (const glm::vec4& pl : planes) {
+            const glm::vec3 far(pl.x >= 0 ? mx.x : mn.x, pl.y >= 0 ? mx.y : mn.y, pl.z >= 0 ? mx.z : mn.z);
+            if (glm::dot(glm::vec3(pl), far) + pl.w < 0) return false;
+        }
+        return true;
+    }
+};
+
+// Static renderers merged into one draw per texture and neighbourhood: vertices in world space
+// with their colour. Each member's pose, colour and texture are remembered, so a member that
+// changes after all is noticed and its batch rebuilt.
+struct Batch {
+    struct Member {
+        const MeshRenderer* renderer;
+        uint64_t poseVersion;
+        Color color, tint;
+        std::string texture;
+    };
+    GpuMesh mesh;
+    GLuint tex = 0;
+    float tiling = 0;
+    bool unlit = false, cull = false;  // cull: only boxes and planes, whose back faces never show
+    glm::vec3 boundsMin{0}, boundsMax{0};
+    std::vector<Member> members;
 };
 
 struct LitProgram {
     GLuint id = 0;
     GLint model = -1, normalMat = -1, viewProj = -1, view = -1, color = -1, tint = -1, tex = -1, ambient = -1,
-          sunDir = -1, sunColor = -1, lampPos = -1, lampColor = -1, lampDir = -1, fogColor = -1, fogParams = -1;
+          sunDir = -1, sunColor = -1, lampPos = -1, lampColor = -1, lampDir = -1, fogColor = -1, fogParams = -1,
+          tiling = -1;
     unsigned frame = ~0u;  // the frame whose shared uniforms it holds
 };
 
@@ -277,7 +366,7 @@ struct OverlayVertex {
 
 class GlBackend final : public RenderSystem::Backend {
 public:
-    std::string assets;
+    std::string assets, cache;
     GLuint sky = 0, overlay = 0;
     std::unordered_map<int, LitProgram> litPrograms;  // by compiled-in features, see litProgram()
     std::array<GLuint, 4> particlePrograms{};         // by fog mode
@@ -294,12 +383,18 @@ public:
     GLuint curProgram = 0, curVao = 0, curTex = 0;
     bool cullOn = false;
     std::array<GpuMesh, 6> meshes{};
+    std::array<MeshData, 6> primitiveData{};                  // CPU copies, for merging
+    std::unordered_map<std::string, GpuModel> models;        // by cached model name
+    std::vector<Batch> batches;
+    uint64_t batchedGeneration = ~0ull;                       // the renderer set the batches were made from
+    std::vector<const MeshRenderer*> unbatched;               // drawn one by one
     GLuint emptyVao = 0;
     GLuint dynVao = 0, dynVbo = 0;  // overlay and particle vertices, rewritten each frame
     GLuint white = 0;
     TextAtlas font;
     GLuint fontTex = 0;
-    std::unordered_map<std::string, GLuint> textures;
+    std::unordered_map<std::string, GLuint> textures;    // scene textures: mipmapped, repeating
+    std::unordered_map<std::string, GLuint> uiTextures;  // overlay images: clamped, no mipmaps
     // Scaled scene target for the lower quality levels.
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     int fboW = 0, fboH = 0;
@@ -307,12 +402,14 @@ public:
     std::vector<float> pverts;
 
     ~GlBackend() override {
-        for (auto& m : meshes) {
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ibo);
-            glDeleteVertexArrays(1, &m.vao);
-        }
-        for (auto& [n, t] : textures) glDeleteTextures(1, &t);
+        for (auto& m : meshes) m.release();
+        for (auto& [n, m] : models)
+            for (auto& part : m.parts) part.mesh.release();
+        for (auto& b : batches) b.mesh.release();
+        for (auto& [n, t] : textures)
+            if (t != white) glDeleteTextures(1, &t);
+        for (auto& [n, t] : uiTextures)
+            if (t != white) glDeleteTextures(1, &t);
         glDeleteTextures(1, &white);
         glDeleteTextures(1, &fontTex);
         glDeleteBuffers(1, &dynVbo);
@@ -331,14 +428,17 @@ public:
     bool init(std::string& error) {
         // The most general lit variant and the particles are built now so a shader error shows at
         // start; the other variants are built when a frame first needs them.
-        std::string defines = "#define LAMPS 4\n#define HAS_TEX 1\n#define UNLIT 0\n#define FOG_MODE 1\n";
+        std::string defines = "#define LAMPS 4\n#define HAS_TEX 1\n#define WORLD_UV 1\n#define UNLIT 0\n#define FOG_MODE 1\n";
         if (GLuint probe = program(kLitVs, kLitFs, true, error, defines)) glDeleteProgram(probe);
         else return false;
         sky = program(kSkyVs, kSkyFs, false, error);
         if (sky) particlePrograms[1] = program(kParticleVs, kParticleFs, true, error, "#define FOG_MODE 1\n");
         if (particlePrograms[1]) overlay = program(kOverlayVs, kOverlayFs, false, error);
         if (!overlay) return false;
-        for (int i = 0; i < 6; ++i) upload(meshes[static_cast<size_t>(i)], buildPrimitive(static_cast<Primitive>(i)));
+        for (size_t i = 0; i < 6; ++i) {
+            primitiveData[i] = buildPrimitive(static_cast<Primitive>(i));
+            upload(meshes[i], primitiveData[i].vertices, primitiveData[i].indices, MeshData::kStride);
+        }
         glGenVertexArrays(1, &emptyVao);
         glGenVertexArrays(1, &dynVao);
         glGenBuffers(1, &dynVbo);
@@ -366,52 +466,96 @@ public:
         return t;
     }
 
-    void upload(GpuMesh& g, const MeshData& m) {
+    // Vertices of `stride` floats: position, normal, uv, and with a stride of 12 a colour.
+    void upload(GpuMesh& g, const std::vector<float>& vertices, const std::vector<uint32_t>& indices, int stride) {
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(float)), m.vertices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &g.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
-                     m.indices.data(), GL_STATIC_DRAW);
-        const GLsizei stride = MeshData::kStride * sizeof(float);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                     GL_STATIC_DRAW);
+        const GLsizei bytes = stride * static_cast<GLsizei>(sizeof(float));
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, bytes, nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, bytes, reinterpret_cast<const void*>(3 * sizeof(float)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
-        g.count = static_cast<GLsizei>(m.indices.size());
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, bytes, reinterpret_cast<const void*>(6 * sizeof(float)));
+        if (stride >= 12) {
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, bytes, reinterpret_cast<const void*>(8 * sizeof(float)));
+        }
+        g.count = static_cast<GLsizei>(indices.size());
         glBindVertexArray(0);
+        curVao = 0;
     }
 
-    GLuint texture(const std::string& name) {
+    // Scene textures repeat and are mipmapped (boards seen at a grazing angle stay calm);
+    // overlay images are clamped at their edges.
+    GLuint texture(const std::string& name, bool forOverlay = false) {
         if (name.empty()) return white;
-        if (auto it = textures.find(name); it != textures.end()) return it->second;
+        auto& cacheMap = forOverlay ? uiTextures : textures;
+        if (auto it = cacheMap.find(name); it != cacheMap.end()) return it->second;
         GLuint t = white;
-        std::string path = findImage(assets, name);
+        std::string path = findImage(assets, name, cache);
         int w = 0, h = 0;
         std::vector<unsigned char> px = path.empty() ? std::vector<unsigned char>{} : loadImageRgba(path, w, h);
-        if (px.empty()) Log::warn("texture '" + name + "' not found among the assets; drawn plain");
-        else t = makeTexture(w, h, px.data(), GL_RGBA);
+        if (px.empty()) {
+            Log::warn("texture '" + name + "' not found among the assets; drawn plain");
+        } else {
+            t = makeTexture(w, h, px.data(), GL_RGBA);
+            if (!forOverlay) {
+                glGenerateMipmap(GL_TEXTURE_2D);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            }
+        }
         curTex = 0;  // makeTexture left its texture bound
-        textures.emplace(name, t);
+        cacheMap.emplace(name, t);
         return t;
+    }
+
+    // A cached model, read and uploaded on first use; a model that cannot be read is reported
+    // once and its renderers draw their box.
+    GpuModel& cachedModel(const std::string& name) {
+        auto it = models.find(name);
+        if (it != models.end()) return it->second;
+        GpuModel& m = models[name];
+        std::string error;
+        const std::string path = findModel(cache, name);
+        if (path.empty()) error = "no model '" + name + "' in the mesh cache";
+        else if (modelfile::read(path, m.data, error)) m.ok = !m.data.parts.empty();
+        if (!m.ok) {
+            Log::warn("model " + name + ": " + (error.empty() ? "it has no parts" : error) + "; drawn as a box");
+            return m;
+        }
+        m.boundsMin = glm::vec3(m.data.boundsMin[0], m.data.boundsMin[1], m.data.boundsMin[2]);
+        m.boundsMax = glm::vec3(m.data.boundsMax[0], m.data.boundsMax[1], m.data.boundsMax[2]);
+        for (const modelfile::Part& p : m.data.parts) {
+            GpuModel::Part gp;
+            upload(gp.mesh, p.vertices, p.indices, modelfile::kStride);
+            gp.texture = p.texture.empty() ? std::string() : "models/" + p.texture;
+            gp.tex = texture(gp.texture);
+            gp.color = {p.color[0], p.color[1], p.color[2], p.color[3]};
+            m.parts.push_back(std::move(gp));
+        }
+        return m;
     }
 
     GLint loc(GLuint p, const char* n) { return glGetUniformLocation(p, n); }
 
-    Color meanColor(const std::string& name) override { return meanColorOfImage(findImage(assets, name)); }
+    Color meanColor(const std::string& name) override { return meanColorOfImage(findImage(assets, name, cache)); }
 
     // ---------- the frame ----------
 
     void draw(const RenderSystem& rs, const ViewPose* view, const Overlay* ov, Vec2 drawable,
               RenderStats& stats) override {
         const int W = std::max(1, static_cast<int>(drawable.x)), H = std::max(1, static_cast<int>(drawable.y));
-        stats.drawCalls = stats.meshes = stats.particles = 0;
+        stats.drawCalls = stats.meshes = stats.particles = stats.culled = stats.batches = 0;
         const float scale = rs.quality() == Quality::Low ? 0.6f : rs.quality() == Quality::Medium ? 0.8f : 1.0f;
         const int sw = std::max(1, static_cast<int>(static_cast<float>(W) * scale));
         const int sh = std::max(1, static_cast<int>(static_cast<float>(H) * scale));
@@ -466,13 +610,15 @@ public:
 
     // The lit program for one combination of compiled-in features, built on first use. Its
     // uniform locations are looked up once, here.
-    LitProgram* litProgram(int lamps, bool tex, bool unlit, int fogMode) {
-        const int key = lamps | (tex ? 8 : 0) | (unlit ? 16 : 0) | (fogMode << 5);
+    LitProgram* litProgram(int lamps, bool tex, bool unlit, int fogMode, bool worldUv) {
+        worldUv = worldUv && tex;
+        const int key = lamps | (tex ? 8 : 0) | (unlit ? 16 : 0) | (worldUv ? 32 : 0) | (fogMode << 6);
         auto it = litPrograms.find(key);
         if (it != litPrograms.end()) return it->second.id ? &it->second : nullptr;
         std::string error;
         const std::string defines = "#define LAMPS " + std::to_string(lamps) + "\n#define HAS_TEX " +
-                                    (tex ? "1" : "0") + "\n#define UNLIT " + (unlit ? "1" : "0") +
+                                    (tex ? "1" : "0") + "\n#define WORLD_UV " + (worldUv ? "1" : "0") +
+                                    "\n#define UNLIT " + (unlit ? "1" : "0") +
                                     "\n#define FOG_MODE " + std::to_string(fogMode) + "\n";
         LitProgram lp;
         lp.id = program(kLitVs, kLitFs, true, error, defines);
@@ -494,6 +640,7 @@ public:
             lp.lampDir = loc(id, "uLampDir");
             lp.fogColor = loc(id, "uFogColor");
             lp.fogParams = loc(id, "uFogParams");
+            lp.tiling = loc(id, "uTiling");
         }
         auto [ins, ok] = litPrograms.emplace(key, lp);
         (void)ok;
@@ -538,21 +685,43 @@ public:
         glDisable(GL_CULL_FACE);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
+        glVertexAttrib4f(3, 1, 1, 1, 1);  // the colour of meshes without a colour per vertex
 
         // Opaque first, nearest first so hidden pixels fail the depth test before they are shaded;
         // the sky then fills only what no geometry covers (it lies on the far plane); transparent
         // last, from far to near without depth writes.
+        // Static renderers are drawn merged per texture and neighbourhood; everything is culled
+        // against the view first.
         static thread_local std::vector<std::pair<float, const MeshRenderer*>> solid, glass;
+        static thread_local std::vector<std::pair<float, const Batch*>> merged;
         solid.clear();
         glass.clear();
+        merged.clear();
+        refreshBatches(rs);
+        const Frustum view(vp);
         const Vec3 ahead = v.rotation * Vec3::forward();
-        for (const MeshRenderer* m : rs.meshes()) {
+        const glm::vec3 eye = gv(v.position), fwd = gv(ahead);
+        for (const Batch& b : batches) {
+            if (!view.seesBox(b.boundsMin, b.boundsMax)) {
+                ++stats.culled;
+                continue;
+            }
+            const glm::vec3 nearest = glm::clamp(eye, b.boundsMin, b.boundsMax);
+            merged.emplace_back(glm::dot(nearest - eye, fwd), &b);
+        }
+        for (const MeshRenderer* m : unbatched) {
+            if (!visible(*m, view)) {
+                ++stats.culled;
+                continue;
+            }
             const Vec3 d = m->object().position() - v.position;
             if (m->material.transparent()) glass.emplace_back(d.sqrLength(), m);
             else solid.emplace_back(d.x * ahead.x + d.y * ahead.y + d.z * ahead.z, m);
         }
         std::stable_sort(solid.begin(), solid.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        std::stable_sort(merged.begin(), merged.end(), [](auto& a, auto& b) { return a.first < b.first; });
         glDisable(GL_BLEND);
+        for (auto& [d, b] : merged) drawBatch(*b, stats);
         for (auto& [d, m] : solid) {
             drawMesh(*m, m->material, stats);
             if (m->hasSecondMaterial) {
@@ -661,33 +830,205 @@ public:
         curVao = vao;
     }
 
-    void drawMesh(const MeshRenderer& m, const Material& mat, RenderStats& stats) {
-        const GLuint tex = texture(mat.texture);
-        const bool unlit = mat.shader == "unlit";
-        LitProgram* p = litProgram(unlit ? 0 : frame.lampCount, tex != white, unlit, frame.fogMode);
+    // Local bounds of what a renderer draws: its primitive, or its model once read.
+    void localBounds(const MeshRenderer& m, glm::vec3& mn, glm::vec3& mx) {
+        if (m.isModel()) {
+            const GpuModel& g = cachedModel(m.mesh);
+            if (g.ok) {
+                mn = g.boundsMin, mx = g.boundsMax;
+                return;
+            }
+        }
+        primitiveBounds(m.primitive(), mn, mx);
+    }
+
+    bool visible(const MeshRenderer& m, const Frustum& view) {
+        glm::vec3 mn, mx;
+        localBounds(m, mn, mx);
+        const SceneObject& o = m.object();
+        const Vec3 s = o.lossyScale();
+        const glm::vec3 half = (mx - mn) * 0.5f * glm::vec3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z));
+        const glm::mat4 model = poseMatrix(o.position(), o.rotation(), s);
+        const glm::vec3 centre = glm::vec3(model * glm::vec4((mn + mx) * 0.5f, 1.0f));
+        return view.seesSphere(centre, glm::length(half) + 1e-3f);
+    }
+
+    void bindTexture(GLuint tex) {
+        if (tex == curTex) return;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        curTex = tex;
+    }
+
+    // One draw of a mesh with a material: the colour is the material's times the part's (models).
+    void drawPart(const GpuMesh& g, const glm::mat4& model, const glm::mat3& nm, Color color, Color tint, GLuint tex,
+                  float tiling, bool unlit, bool cull, RenderStats& stats) {
+        LitProgram* p = litProgram(unlit ? 0 : frame.lampCount, tex != white, unlit, frame.fogMode, tiling > 0);
         if (!p) return;
         useLit(*p);
-        const SceneObject& o = m.object();
-        glm::mat4 model = poseMatrix(o.position(), o.rotation(), o.lossyScale());
-        glm::mat3 nm = glm::inverseTranspose(glm::mat3(model));
         glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(model));
         glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, glm::value_ptr(nm));
-        glUniform4f(p->color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-        glUniform3f(p->tint, m.lightmapTint.r, m.lightmapTint.g, m.lightmapTint.b);
-        if (tex != curTex) {
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, tex);
-            curTex = tex;
-        }
-        const GpuMesh& g = meshes[static_cast<size_t>(m.primitive())];
-        // Boxes and planes (walls, floors: most of the pixels) skip their back faces; the round
-        // shapes and anything mirrored by a negative scale are drawn two-sided.
-        const Vec3 sc = o.lossyScale();
-        setCull((m.primitive() == Primitive::Box || m.primitive() == Primitive::Plane) && sc.x * sc.y * sc.z > 0);
+        glUniform4f(p->color, color.r, color.g, color.b, color.a);
+        glUniform3f(p->tint, tint.r, tint.g, tint.b);
+        if (tiling > 0) glUniform1f(p->tiling, tiling);
+        bindTexture(tex);
+        setCull(cull);
         bindVao(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
+    }
+
+    void drawMesh(const MeshRenderer& m, const Material& mat, RenderStats& stats) {
+        const SceneObject& o = m.object();
+        const Vec3 sc = o.lossyScale();
+        const glm::mat4 model = poseMatrix(o.position(), o.rotation(), sc);
+        const glm::mat3 nm = glm::inverseTranspose(glm::mat3(model));
+        const bool unlit = mat.shader == "unlit";
+        const bool mirrored = sc.x * sc.y * sc.z <= 0;
         ++stats.meshes;
+        if (m.isModel()) {
+            const GpuModel& g = cachedModel(m.mesh);
+            if (g.ok) {
+                // A material texture replaces the model's own (a theme's reskin); its colour tints.
+                const GLuint own = texture(mat.texture);
+                for (const GpuModel::Part& part : g.parts) {
+                    const Color c{mat.color.r * part.color.r, mat.color.g * part.color.g, mat.color.b * part.color.b,
+                                  mat.color.a * part.color.a};
+                    drawPart(part.mesh, model, nm, c, m.lightmapTint, mat.texture.empty() ? part.tex : own, 0, unlit,
+                             !mirrored, stats);
+                }
+                return;
+            }
+        }
+        // Boxes and planes (walls, floors: most of the pixels) skip their back faces; the round
+        // shapes and anything mirrored by a negative scale are drawn two-sided.
+        const bool flat = m.primitive() == Primitive::Box || m.primitive() == Primitive::Plane;
+        drawPart(meshes[static_cast<size_t>(m.primitive())], model, nm, mat.color, m.lightmapTint, texture(mat.texture),
+                 mat.tiling, unlit, flat && !mirrored, stats);
+    }
+
+    // ---------- merged static meshes ----------
+
+    static bool batchable(const MeshRenderer& m) {
+        return m.isStatic && !m.material.transparent() && !m.hasSecondMaterial && m.material.color.a >= 1.0f;
+    }
+
+    static bool memberChanged(const Batch::Member& b) {
+        const MeshRenderer& m = *b.renderer;
+        return m.object().poseVersion() != b.poseVersion || !(m.material.color == b.color) ||
+               !(m.lightmapTint == b.tint) || m.material.texture != b.texture || !batchable(m);
+    }
+
+    // Rebuilds the merged draws when renderers came or went, or a static one changed after all.
+    void refreshBatches(const RenderSystem& rs) {
+        bool stale = rs.meshGeneration() != batchedGeneration;
+        for (const Batch& b : batches)
+            for (const Batch::Member& mem : b.members) stale = stale || memberChanged(mem);
+        if (!stale) return;
+        for (Batch& b : batches) b.mesh.release();
+        batches.clear();
+        unbatched.clear();
+        batchedGeneration = rs.meshGeneration();
+        struct Key {
+            int cx, cy, cz;
+            GLuint tex;
+            float tiling;
+            bool unlit, cull;
+            bool operator==(const Key&) const = default;
+        };
+        struct Build {
+            Key key;
+            std::vector<float> vertices;
+            std::vector<uint32_t> indices;
+            glm::vec3 mn{1e30f}, mx{-1e30f};
+            std::vector<Batch::Member> members;
+        };
+        std::vector<Build> builds;
+        auto buildFor = [&](const Key& k) -> Build& {
+            for (Build& b : builds)
+                if (b.key == k) return b;
+            builds.push_back({k, {}, {}, glm::vec3(1e30f), glm::vec3(-1e30f), {}});
+            return builds.back();
+        };
+        constexpr float kCell = 16.0f, kStorey = 7.5f;
+        for (const MeshRenderer* m : rs.meshes()) {
+            if (!batchable(*m)) {
+                unbatched.push_back(m);
+                continue;
+            }
+            const SceneObject& o = m->object();
+            const glm::mat4 model = poseMatrix(o.position(), o.rotation(), o.lossyScale());
+            const glm::mat3 nm = glm::inverseTranspose(glm::mat3(model));
+            const Vec3 p = o.position();
+            const int cx = static_cast<int>(std::floor(p.x / kCell)), cy = static_cast<int>(std::floor(p.y / kStorey)),
+                      cz = static_cast<int>(std::floor(p.z / kCell));
+            const bool unlit = m->material.shader == "unlit";
+            const Batch::Member member{m, o.poseVersion(), m->material.color, m->lightmapTint, m->material.texture};
+            auto add = [&](const std::vector<float>& vs, const std::vector<uint32_t>& idx, GLuint tex, float tiling, Color c,
+                           bool cull) {
+                Build& b = buildFor({cx, cy, cz, tex, tiling, unlit, cull});
+                const Color k{c.r * m->lightmapTint.r, c.g * m->lightmapTint.g, c.b * m->lightmapTint.b, 1};
+                appendTransformed(b.vertices, b.indices, b.mn, b.mx, vs, idx, model, nm, k);
+                if (b.members.empty() || b.members.back().renderer != m) b.members.push_back(member);
+            };
+            if (m->isModel() && cachedModel(m->mesh).ok) {
+                const GpuModel& g = cachedModel(m->mesh);
+                const GLuint own = texture(m->material.texture);
+                for (size_t i = 0; i < g.parts.size(); ++i) {
+                    const Color pc = g.parts[i].color, mc = m->material.color;
+                    add(g.data.parts[i].vertices, g.data.parts[i].indices, m->material.texture.empty() ? g.parts[i].tex : own, 0,
+                        {pc.r * mc.r, pc.g * mc.g, pc.b * mc.b, 1}, false);
+                }
+            } else {
+                const MeshData& d = primitiveData[static_cast<size_t>(m->primitive())];
+                const bool flat = m->primitive() == Primitive::Box || m->primitive() == Primitive::Plane;
+                add(d.vertices, d.indices, texture(m->material.texture), m->material.tiling, m->material.color, flat);
+            }
+        }
+        for (Build& b : builds) {
+            Batch batch;
+            upload(batch.mesh, b.vertices, b.indices, 12);
+            batch.tex = b.key.tex;
+            batch.tiling = b.key.tiling;
+            batch.unlit = b.key.unlit;
+            batch.cull = b.key.cull;
+            batch.boundsMin = b.mn;
+            batch.boundsMax = b.mx;
+            batch.members = std::move(b.members);
+            batches.push_back(std::move(batch));
+        }
+    }
+
+    // Appends a mesh of 8-float vertices in world space with a colour (12 floats a vertex).
+    static void appendTransformed(std::vector<float>& out, std::vector<uint32_t>& outIdx, glm::vec3& mn, glm::vec3& mx,
+                                  const std::vector<float>& verts, const std::vector<uint32_t>& idx, const glm::mat4& model,
+                                  const glm::mat3& nm, Color c) {
+        const uint32_t base = static_cast<uint32_t>(out.size() / 12);
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+        for (size_t i = 0; i + 7 < verts.size(); i += 8) {
+            const glm::vec3 p = glm::vec3(model * glm::vec4(verts[i], verts[i + 1], verts[i + 2], 1.0f));
+            glm::vec3 n = nm * glm::vec3(verts[i + 3], verts[i + 4], verts[i + 5]);
+            const float len = glm::length(n);
+            if (len > 1e-8f) n /= len;
+            mn = glm::min(mn, p);
+            mx = glm::max(mx, p);
+            out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, verts[i + 6], verts[i + 7], c.r, c.g, c.b, c.a});
+        }
+        for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+            // A mirroring transform flips the winding; swap two corners so culling stays right.
+            outIdx.push_back(base + idx[i]);
+            outIdx.push_back(base + idx[mirrored ? i + 2 : i + 1]);
+            outIdx.push_back(base + idx[mirrored ? i + 1 : i + 2]);
+        }
+    }
+
+    void drawBatch(const Batch& b, RenderStats& stats) {
+        static const glm::mat4 identity(1.0f);
+        static const glm::mat3 identity3(1.0f);
+        // Round shapes and models (open backs) are merged apart from boxes and drawn two-sided.
+        drawPart(b.mesh, identity, identity3, Color{}, Color{}, b.tex, b.tiling, b.unlit, b.cull, stats);
+        ++stats.batches;
+        stats.meshes += static_cast<int>(b.members.size());
     }
 
     void drawParticles(const RenderSystem& rs, const ViewPose& v, const glm::mat4& vp, const glm::mat4& viewM,
@@ -822,7 +1163,7 @@ public:
             if (it.color.a <= 0.0f) continue;
             const bool isText = it.kind == OverlayItem::Kind::Text;
             if (isText && (!fontTex || it.text.empty())) continue;
-            GLuint tex = isText ? fontTex : texture(it.texture);
+            GLuint tex = isText ? fontTex : texture(it.texture, true);
             if (tex != batchTex || isText != batchAlpha) {
                 flush(batchTex, batchAlpha, stats);
                 batchTex = tex;
@@ -863,9 +1204,11 @@ public:
 
 }  // namespace
 
-std::unique_ptr<RenderSystem::Backend> RenderSystem::Backend::create(const std::string& assetsDir, std::string& error) {
+std::unique_ptr<RenderSystem::Backend> RenderSystem::Backend::create(const std::string& assetsDir, const std::string& cacheDir,
+                                                                    std::string& error) {
     auto b = std::make_unique<GlBackend>();
     b->assets = assetsDir;
+    b->cache = cacheDir;
     if (!b->init(error)) return nullptr;
     return b;
 }

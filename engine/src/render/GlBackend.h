@@ -14,7 +14,7 @@ class Overlay;
 class RenderSystem::Backend {
 public:
     // Compiles shaders and builds meshes and the font atlas; nullptr with a reason on failure.
-    static std::unique_ptr<Backend> create(const std::string& assetsDir, std::string& error);
+    static std::unique_ptr<Backend> create(const std::string& assetsDir, const std::string& cacheDir, std::string& error);
     virtual ~Backend() = default;
     // Draws the scene seen from `view` (or just clears when view is null) and the overlay.
     virtual void draw(const RenderSystem& rs, const ViewPose* view, const Overlay* overlay, Vec2 drawable,
@@ -28,8 +28,11 @@ public:
 };
 
 // Finds an image asset by name: <assets>/textures/NAME(.png), <assets>/ui/NAME(.png), or a path
-// relative to the assets folder. "" when there is none.
-std::string findImage(const std::string& assetsDir, const std::string& name);
+// relative to the assets folder; then the same under the build's content cache. "" when there is
+// none. Answers are remembered (the folders do not change during a run).
+std::string findImage(const std::string& assetsDir, const std::string& name, const std::string& cacheDir = {});
+// The file of a cached model (<cache>/models/NAME.hxm); "" when the cache has no such model.
+std::string findModel(const std::string& cacheDir, const std::string& name);
 // Decodes an image to RGBA8; empty on failure.
 std::vector<unsigned char> loadImageRgba(const std::string& path, int& w, int& h);
 // Writes RGBA8 rows as PNG (bottomUp: rows as GL reads them).

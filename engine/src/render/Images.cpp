@@ -3,22 +3,43 @@
 #include <stb_image_write.h>
 
 #include <filesystem>
+#include <mutex>
+#include <unordered_map>
 
 #include "GlBackend.h"
 
 namespace engine {
 
-std::string findImage(const std::string& assetsDir, const std::string& name) {
+std::string findImage(const std::string& assetsDir, const std::string& name, const std::string& cacheDir) {
     namespace fs = std::filesystem;
-    if (name.empty()) return {};
-    const fs::path root(assetsDir);
-    for (const char* dir : {"textures", "ui", ""})
-        for (const char* ext : {".png", ".jpg", ""}) {
-            fs::path p = root / dir / (name + ext);
-            std::error_code ec;
-            if (fs::is_regular_file(p, ec)) return p.string();
-        }
-    return {};
+    if (name.empty() || name.find("..") != std::string::npos) return {};
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::string> found;
+    const std::string key = assetsDir + '\n' + cacheDir + '\n' + name;
+    std::lock_guard lock(mutex);
+    if (auto it = found.find(key); it != found.end()) return it->second;
+    std::string result;
+    for (const std::string& rootDir : {assetsDir, cacheDir}) {
+        if (rootDir.empty() || !result.empty()) continue;
+        const fs::path root(rootDir);
+        for (const char* dir : {"textures", "ui", ""})
+            for (const char* ext : {".png", ".jpg", ""}) {
+                fs::path p = root / dir / (name + ext);
+                std::error_code ec;
+                if (result.empty() && fs::is_regular_file(p, ec)) result = p.string();
+            }
+    }
+    found.emplace(key, result);
+    return result;
+}
+
+std::string findModel(const std::string& cacheDir, const std::string& name) {
+    namespace fs = std::filesystem;
+    if (cacheDir.empty() || name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        return {};
+    fs::path p = fs::path(cacheDir) / "models" / (name + ".hxm");
+    std::error_code ec;
+    return fs::is_regular_file(p, ec) ? p.string() : std::string();
 }
 
 std::vector<unsigned char> loadImageRgba(const std::string& path, int& w, int& h) {

@@ -29,7 +29,7 @@ bool RenderSystem::attach(Window* w) {
     window_ = w;
     if (!w) return true;
     std::string error;
-    backend_ = Backend::create(engine_.assetsDir(), error);
+    backend_ = Backend::create(engine_.assetsDir(), engine_.cacheDir(), error);
     if (!backend_) {
         Log::error("the renderer could not start: " + error);
         window_ = nullptr;
@@ -128,7 +128,7 @@ int RenderSettings::installLightmaps(const std::vector<std::string>& colorTextur
 
 Color RenderSystem::textureMeanColor(const std::string& name) {
     if (backend_) return backend_->meanColor(name);
-    return meanColorOfImage(findImage(engine_.assetsDir(), name));
+    return meanColorOfImage(findImage(engine_.assetsDir(), name, engine_.cacheDir()));
 }
 
 }  // namespace engine

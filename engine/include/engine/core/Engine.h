@@ -118,6 +118,10 @@ public:
     bool loadSceneNow(const std::string& name);
     void unloadScene();
     const std::string& assetsDir() const { return config_.assetsDir; }
+    // Where the build wrote generated content (textures/, ui/, models/): $HEXMA_CACHE, else the
+    // cache of the build this engine was compiled in.
+    const std::string& cacheDir() const { return cacheDir_; }
+    void setCacheDir(std::string dir) { cacheDir_ = std::move(dir); }
     bool headless() const { return config_.headless; }
     // Scene loaders are provided by the io module; tests may install their own.
     using SceneLoaderFn = std::function<bool(Engine&, const std::string& name)>;
@@ -176,6 +180,7 @@ public:
     void queueComponentDestroy(Component* c);
 
 private:
+    std::string cacheDir_;
     EngineConfig config_;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<SceneObject*> roots_;

@@ -25,7 +25,9 @@ enum class Quality : uint8_t { Low = 0, Medium = 1, High = 2 };
 
 struct RenderStats {
     int drawCalls = 0;
-    int meshes = 0;
+    int meshes = 0;       // renderers drawn (merged ones included)
+    int culled = 0;       // renderers and merged batches outside the view
+    int batches = 0;      // merged static draws made this frame
     int particles = 0;
     uint64_t framesDrawn = 0;
 };
@@ -77,7 +79,10 @@ public:
     Color textureMeanColor(const std::string& name);
 
     // Registration by components (engine internal).
-    void add(MeshRenderer* m) { meshes_.push_back(m); }
+    void add(MeshRenderer* m) {
+        meshes_.push_back(m);
+        ++meshGeneration_;
+    }
     void remove(MeshRenderer* m);
     void add(Light* l) { lights_.push_back(l); }
     void remove(Light* l);
@@ -89,6 +94,8 @@ public:
     void remove(RenderSettings* s);
     const std::vector<Camera*>& cameras() const { return cameras_; }
     const std::vector<MeshRenderer*>& meshes() const { return meshes_; }
+    // Changes whenever a mesh renderer enters or leaves the world.
+    uint64_t meshGeneration() const { return meshGeneration_; }
     const std::vector<Light*>& lights() const { return lights_; }
     const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
     RenderSettings* settings() const { return settings_.empty() ? nullptr : settings_.back(); }
@@ -105,6 +112,7 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<RenderSettings*> settings_;
     uint64_t activations_ = 0;
+    uint64_t meshGeneration_ = 0;
     std::unique_ptr<Backend> backend_;
     Window* window_ = nullptr;
     bool everyFrame_ = true;
