@@ -1,10 +1,9 @@
 #include "enemy/BedEyes.h"
 
-#include <string_view>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
+#include "utilities/Fades.h"
 
 namespace hexma {
 
@@ -20,13 +19,7 @@ void BedEyesBase::methods(engine::Methods& m) { m("faceHexmaBed", &BedEyesBase::
 void BedEyesBase::onFirstFrame() {
     object().setLocalEulerAngles({0, yaw_, 0});
     playerStop = engine::find(camera_);
-    playerStopscript = nullptr;
-    if (playerStop)
-        for (const auto& c : playerStop->components())
-            if (std::string_view(c->typeName()) == "CameraFollowExample") {
-                playerStopscript = c.get();
-                break;
-            }
+    playerStopscript = carried<CameraFollowExample>(playerStop);
 }
 
 void BedEyesBase::onFrame() {

@@ -3,6 +3,7 @@
 // player can no longer look away. One behaviour per bed, differing in the camera and its yaw.
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
+#include "player/CameraFollowExample.h"
 
 namespace hexma {
 
@@ -12,7 +13,7 @@ public:
     engine::Ref<engine::SceneObject> hexma;   // whose position the view turns to
     float speed = 1;                          // radians per second
     engine::Ref<engine::SceneObject> playerStop;  // the under-bed camera found by name
-    engine::Ref<engine::Component> playerStopscript;  // its swipe-look behaviour
+    engine::Ref<CameraFollowExample> playerStopscript;  // its swipe-look behaviour
     void fields(engine::Fields& f) override;
     void methods(engine::Methods& m) override;
     void onFirstFrame() override;

@@ -4,7 +4,6 @@
 
 #include "enemy/HexmaFootstep.h"
 #include "enemy/PeerFields.h"
-#include "enemy/PlayerSeam.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/HeadLookAt.h"
 #include "engine/core/Engine.h"
@@ -15,8 +14,13 @@
 #include "engine/nav/NavObstacle.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/store/Store.h"
-#include "flow/SettingsKeys.h"
+#include "player/FPSControllerNEW.h"
+#include "player/playerCrawl.h"
+#include "utilities/CaptureRequests.h"
+#include "utilities/Fades.h"
+#include "utilities/SettingsKeys.h"
 
 namespace hexma {
 
@@ -230,7 +234,7 @@ void EnemyAIHexma::onDestroy() {
 
 void EnemyAIHexma::onFirstFrame() {
     auto& eng = object().engine();
-    if (auto* look = boneController ? boneController->getComponent<engine::HeadLookAt>() : nullptr) {
+    if (auto* look = carried<engine::HeadLookAt>(boneController)) {
         look->target = eng.find("Main Camera");
     }
     lookAt(false);
@@ -276,17 +280,17 @@ void EnemyAIHexma::setAgentSpeed(float v) {
 }
 
 void EnemyAIHexma::crossFade(const char* clip) {
-    if (auto* p = animationHolder ? animationHolder->getComponent<engine::ClipPlayer>() : nullptr) p->crossFade(clip);
+    if (auto* p = carried<engine::ClipPlayer>(animationHolder)) p->crossFade(clip);
 }
 
 void EnemyAIHexma::crossFadeIdleOrWalk() { crossFade(zeroVelocity() ? "idle" : "Walk"); }
 
 void EnemyAIHexma::setWalkRate(float r) {
-    if (auto* p = animationHolder ? animationHolder->getComponent<engine::ClipPlayer>() : nullptr) p->setSpeed("Walk", r);
+    if (auto* p = carried<engine::ClipPlayer>(animationHolder)) p->setSpeed("Walk", r);
 }
 
 void EnemyAIHexma::lookAt(bool on) {
-    if (auto* look = boneController ? boneController->getComponent<engine::HeadLookAt>() : nullptr) look->lookAtActive = on;
+    if (auto* look = carried<engine::HeadLookAt>(boneController)) look->lookAtActive = on;
 }
 
 void EnemyAIHexma::turnTowards(Vec3 point) {
@@ -323,8 +327,31 @@ engine::SceneObject* EnemyAIHexma::huntFader() const {
 
 void EnemyAIHexma::setHuntMusic(bool on) { peer::writeBool(huntFader(), "fadeUpDownHexmaHunt", "startFade", on); }
 
-void EnemyAIHexma::laugh(const char* method) {
-    if (hexmaSounds) hexmaSounds->sendMessage(method);
+void EnemyAIHexma::laugh(Laugh which) {
+    auto* voice = carried<HexmaSounds>(hexmaSounds);
+    if (!voice) return;
+    if (which == Laugh::AtPrisoner) voice->hexmaSkrattar();
+    else voice->startHexmaSound();
+}
+
+bool EnemyAIHexma::playerCrouched() const {
+    auto* crawl = carried<playerCrawl>(playerHukaKnapp);
+    return crawl && crawl->PlayerHukarSig;
+}
+
+void EnemyAIHexma::standPlayerUp() {
+    if (auto* crawl = carried<playerCrawl>(playerHukaKnapp)) crawl->standUp();
+}
+
+void EnemyAIHexma::requestCatch() {
+    if (auto* captures = carried<CaptureRequests>(player)) {
+        captures->startFOV = true;
+        captures->hexmaTakePlayer = true;
+    }
+}
+
+void EnemyAIHexma::setEyeColour(engine::Color c) {
+    if (auto* eye = carried<engine::MeshRenderer>(hexmaEyeColor)) eye->material.color = c;
 }
 
 const char* EnemyAIHexma::situation() const {
@@ -353,7 +380,7 @@ void EnemyAIHexma::onPhysicsStep() {
     }
     if (gameOverForHer() && playerFallDeath) {
         setAgentSpeed(0);
-        auto* p = animationHolder ? animationHolder->getComponent<engine::ClipPlayer>() : nullptr;
+        auto* p = carried<engine::ClipPlayer>(animationHolder);
         if (!p || !p->isPlaying("Hit")) crossFade("idle");
     }
     if (!gameOverForHer()) {
@@ -384,9 +411,8 @@ void EnemyAIHexma::onPhysicsStep() {
 }
 
 void EnemyAIHexma::teddyAndEyeColour() {
-    engine::Component* eye = peer::find(hexmaEyeColor.get(), "MeshRenderer");
     if (playerHaveTeddy && !freeze) {
-        peer::writeColor(eye, "color", kEyeRed);
+        setEyeColour(kEyeRed);
         hexmaEyeColorTimerOn = true;
         hexmaEyeColorTimer = 0;
         peer::writeBool(teddyMusicHolder.get(), "fadeUpDownTeddyMusic", "startFade", true);
@@ -396,7 +422,7 @@ void EnemyAIHexma::teddyAndEyeColour() {
         if (hexmaEyeColorTimer > 7.0f) {
             hexmaEyeColorTimerOn = false;
             hexmaEyeColorTimer = 0;
-            peer::writeColor(eye, "color", kEyeGrey);
+            setEyeColour(kEyeGrey);
             peer::writeBool(teddyMusicHolder.get(), "fadeUpDownTeddyMusic", "startFade", false);
             peer::writeBool(momSpiderHead.get(), "MomSpiderHead", "redEyeOn", false);
         }
@@ -455,7 +481,7 @@ void EnemyAIHexma::destinationAndArrival() {
     if (!t || !navComponent) return;
     engine::NavAgent& agent = *navComponent.get();
     const bool atPlayer = t == player.get();
-    if (atPlayer && !playerHiding && PlayerSeam::crouched(playerHukaKnapp.get())) {
+    if (atPlayer && !playerHiding && playerCrouched()) {
         agent.stoppingDistance = 1.2f;
         attackDistance = 4.0f;
     } else if (atPlayer && playerHiding) {
@@ -577,8 +603,8 @@ void EnemyAIHexma::lookingAround() {
     drawNumber();
     newNav();
     dropBearTrap();
-    if (playerInPrison) laugh("hexmaSkrattar");
-    else laugh("startHexmaSound");
+    if (playerInPrison) laugh(Laugh::AtPrisoner);
+    else laugh(Laugh::Random);
 }
 
 // ---------------------------------------------------------------- doors
@@ -684,7 +710,7 @@ void EnemyAIHexma::doors() {
             giveUpCheck();
             if (playerInPrison && !hexmaSkrattarPlayed) {
                 hexmaSkrattarPlayed = true;
-                laugh("hexmaSkrattar");
+                laugh(Laugh::AtPrisoner);
             }
         }
     } else if (tag == "garde1Closed") {
@@ -726,7 +752,7 @@ void EnemyAIHexma::groundSurface() {
     if (!checkGround) return;
     engine::RaycastHit hit;
     if (!engine::Physics::raycast(checkGround->position(), Vec3::down(), hit, 5.0f) || !hit.object) return;
-    auto* steps = animationHolder ? animationHolder->getComponent<HexmaFootstep>() : nullptr;
+    auto* steps = carried<HexmaFootstep>(animationHolder);
     if (!steps) return;
     if (hit.object->compareTag("grus")) {
         steps->walkGrus = true;
@@ -761,8 +787,8 @@ void EnemyAIHexma::catchTrigger() {
         }
     } else if (!hexmaLookUnderBed && !playerHidingInCoffin && !playerHidingInCoffinBackyard && !playerHidingInCar &&
                !hitFlagSet() && !playerInHole && !playerGetCaught && !PlayerEscaped && !PlayerDead) {
-        const PlayerControllerState st = PlayerSeam::controller(player.get());
-        if (!st.playerLandHard && !st.notStand) startCatch();
+        auto* body = carried<FPSControllerNEW>(player);
+        if (!(body && (body->playerLandHard || body->NotStand))) startCatch();
     }
     if (playerPos) object().lookAt(playerPos->position());
 }
@@ -875,10 +901,10 @@ engine::Sequence EnemyAIHexma::playerCaughtSeq() {
     if (hitFlagSet() || playerInHole) co_return;
     if (!playerCaughtLastTime) {
         if (!playerHidingUnderBed) {
-            PlayerSeam::standUp(playerHukaKnapp.get());
+            standPlayerUp();
             if (playerHukaKnappParent) playerHukaKnappParent->setActive(false);
             if (zeroVelocity()) crossFade("idle");
-            PlayerSeam::requestCatch(player.get());
+            requestCatch();
             HexmaGonnaSmack = false;
         }
         setAgentSpeed(0);
@@ -901,10 +927,10 @@ engine::Sequence EnemyAIHexma::playerCaughtSeq() {
         co_return;
     }
     lookAt(false);
-    PlayerSeam::standUp(playerHukaKnapp.get());
+    standPlayerUp();
     if (playerHukaKnappParent) playerHukaKnappParent->setActive(false);
     crossFade("Hit");
-    PlayerSeam::requestCatch(player.get());
+    requestCatch();
     peer::writeBool(huntFader(), "fadeUpDownHexmaHunt", "hexmaSmackPlayer", true);
     peer::writeBool(huntFader(), "fadeUpDownHexmaHunt", "playerCaught", true);
     if (Spider && Spider->activeInHierarchy()) Spider->sendMessage("hexmaCaughtPlayer");

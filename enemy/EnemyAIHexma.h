@@ -118,6 +118,11 @@ public:
         return hitByArrow || hitByGun || bastuKilled || hitByCar || hitByPepperStart || freeze;
     }
     bool gameOverForHer() const { return playerGetCaught || PlayerEscaped || PlayerDead; }
+    // Every flag that says where the player hides (a player in sight hides nowhere).
+    void clearHidingFlags() {
+        playerHidingUnderBed = playerHidingInCoffin = playerHidingInCoffinBackyard = playerHidingInCar = false;
+        hidingUnderBed1 = hidingUnderBed2 = hidingUnderBed3 = hidingInCoffin4 = hidingInCoffinBY = hidingInCar = false;
+    }
     // The waypoint that a number 1..32 maps to (1, 2 -> nav1 ... 31, 32 -> nav16); null outside.
     engine::SceneObject* waypointFor(float n) const;
     // Sets the three difficulty values for a "DiffData" value; others keep what they hold.
@@ -142,7 +147,12 @@ private:
     void resume();
     engine::SceneObject* huntFader() const;
     void setHuntMusic(bool on);
-    void laugh(const char* method);
+    enum class Laugh { Random, AtPrisoner };
+    void laugh(Laugh which);  // HexmaSounds on hexmaSounds
+    bool playerCrouched() const;  // playerCrawl.PlayerHukarSig on the crouch button
+    void standPlayerUp();         // playerCrawl.standUp
+    void requestCatch();          // the player's capture requests: hexmaTakePlayer with the zoom
+    void setEyeColour(engine::Color c);
 
     void teddyAndEyeColour();
     void wanderingGuard();

@@ -2,6 +2,7 @@
 
 #include "enemy/EnemyAIHexma.h"
 #include "engine/physics/Physics.h"
+#include "utilities/Fades.h"
 
 namespace hexma {
 
@@ -26,7 +27,7 @@ void EnemyEye::onFirstFrame() {
 }
 
 void EnemyEye::onFrame() {
-    EnemyAIHexma* brain = hexma ? hexma->getComponent<EnemyAIHexma>() : nullptr;
+    EnemyAIHexma* brain = carried<EnemyAIHexma>(hexma);
     if (!brain || !myTransform || !target) return;
     const engine::Vec3 eye = object().position();
     const float angle = engine::angleBetween(object().forward(), target->position() - eye);

@@ -4,7 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/store/Store.h"
-#include "flow/SettingsKeys.h"
+#include "utilities/SettingsKeys.h"
 
 namespace hexma {
 

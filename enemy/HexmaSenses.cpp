@@ -9,11 +9,12 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "utilities/Fades.h"
 
 namespace hexma {
 
 namespace {
-EnemyAIHexma* brainOf(const ObjRef& o) { return o ? o->getComponent<EnemyAIHexma>() : nullptr; }
+EnemyAIHexma* brainOf(const ObjRef& o) { return carried<EnemyAIHexma>(o); }
 void show(const ObjRef& o, bool on) {
     if (o) o->setActive(on);
 }

@@ -3,8 +3,9 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Engine.h"
 #include "flow/BehaviourSeams.h"
-#include "flow/Fades.h"
 #include "flow/StartNewDay.h"
+#include "flow/endDay.h"
+#include "utilities/Fades.h"
 
 namespace hexma {
 
@@ -29,22 +30,17 @@ void destroyBearTraps() {
     destroyAllNamed("BearTrapOrganic(Clone)");
 }
 
-void writeHexmaFlags(engine::SceneObject* hexma, std::initializer_list<std::string_view> flags, bool value) {
-    auto* brain = componentNamed(hexma, "EnemyAIHexma");
-    for (auto f : flags) writeField(brain, f, value);
-}
-
 void beginNextMorning(engine::SceneObject* mittPrick, engine::SceneObject* playerBedAnim,
                       engine::SceneObject* gameController, engine::SceneObject* daysCountHolder) {
     setActive(mittPrick, false);
-    if (auto* clips = playerBedAnim ? playerBedAnim->getComponent<engine::ClipPlayer>() : nullptr) {
+    if (auto* clips = carried<engine::ClipPlayer>(playerBedAnim)) {
         clips->setSpeed("PlayerInBed", -50);
         clips->play("PlayerInBed");
     }
     callMethod(gameController, "furnitureControlls", "cleanUp");
     // The morning runs on the day counter's object, which stays active through the reset.
-    if (auto* days = daysCountHolder ? daysCountHolder->getComponent<StartNewDay>() : nullptr) days->startNewDay();
-    callMethod(daysCountHolder, "resetDay", "resetDays");
+    if (auto* days = carried<StartNewDay>(daysCountHolder)) days->startNewDay();
+    if (auto* doors = carried<resetDay>(daysCountHolder)) doors->resetDays();
 }
 
 }  // namespace hexma

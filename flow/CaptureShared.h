@@ -18,13 +18,10 @@ int destroyAllNamed(std::string_view name);
 // Traps set by the player or dropped by her: "BearTrap(Clone)", then "BearTrapOrganic(Clone)".
 void destroyBearTraps();
 
-// The hiding-flag and game-over-state fields of EnemyAIHexma that the captures and resets write.
 // The start of the next morning, shared by both ends of a day: the centre dot off, the wake-up clip
 // rewound to the bed at speed -50, the furniture put back, the new day started on the day
 // counter's holder and the doors and drawers closed.
 void beginNextMorning(engine::SceneObject* mittPrick, engine::SceneObject* playerBedAnim,
                       engine::SceneObject* gameController, engine::SceneObject* daysCountHolder);
-
-void writeHexmaFlags(engine::SceneObject* hexma, std::initializer_list<std::string_view> flags, bool value);
 
 }  // namespace hexma

@@ -5,7 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Rigidbody.h"
-#include "flow/Fades.h"
+#include "utilities/Fades.h"
 
 namespace hexma {
 

@@ -5,12 +5,21 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Lighting.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/store/Store.h"
+#include "enemy/EnemyAIHexma.h"
 #include "flow/Achievements.h"
 #include "flow/BehaviourSeams.h"
-#include "flow/Fades.h"
-#include "flow/SettingsKeys.h"
 #include "flow/playerDead.h"
+#include "player/CameraFollowExample.h"
+#include "player/FPSControllerNEW.h"
+#include "player/Footsteps.h"
+#include "player/Sensitivity.h"
+#include "utilities/Fades.h"
+#include "utilities/SettingsKeys.h"
 
 namespace hexma {
 
@@ -174,7 +183,8 @@ bool StartNewDay::playerHasControl() const {
     auto* stick = joystick.get();
     auto* player = Player.get();
     if (!stick || !stick->activeInHierarchy() || !player || !player->activeInHierarchy()) return false;
-    return !readBoolField(player, "FPSControllerNEW", "playerCaught").value_or(false);
+    auto* body = player->getComponent<FPSControllerNEW>();
+    return !(body && body->playerCaught);
 }
 
 // ---------- the house start ----------
@@ -198,8 +208,7 @@ engine::Sequence StartNewDay::houseStart() {
     co_await run(FadeText1(1, 0, 2));
 
     setActive(day1Text.get(), false);
-    if (auto* holder = animationHolder.get())
-        if (auto* clips = holder->getComponent<engine::ClipPlayer>()) clips->crossFade("PlayerInBed");
+    if (auto* clips = carried<engine::ClipPlayer>(animationHolder)) clips->crossFade("PlayerInBed");
     setActive(kliverUrBedLjud.get(), true);
     setupThemeAndMusic();
     fadeBlackScreen(blackScreenTexture.get(), 0, 6);
@@ -246,8 +255,8 @@ void StartNewDay::activateLayout() {
 
 void StartNewDay::setupFog() {
     const bool fog = on(keys::fogOnExtreme) || on(keys::fogOnOff);
-    writeField(findComponentInScene("RenderSettings"), "fog", fog);
-    if (fog) writeField(clipPlaneHolder.get(), "Camera", "clearToColor", true);
+    if (auto* scene = engine::RenderSettings::current()) scene->fog = fog;
+    if (auto* cam = carried<engine::Camera>(clipPlaneHolder); cam && fog) cam->clearToColor = true;
     engine::Trace::line("fog").field("on", fog).end();
 }
 
@@ -309,7 +318,7 @@ void StartNewDay::placeSpiderMom() {
         if (auto* start = SpiderMomStartPos.get()) mom->setPositionAndRotation(start->position(), start->rotation());
         mom->setActive(false);
         enableComponent(mom, "MomSpiderHead");
-        enableComponent(mom, "NavAgent");
+        if (auto* agent = mom->getComponent<engine::NavAgent>()) agent->setEnabled(true);
     }
     setActive(SpiderMomEyes.get(), true);
 }
@@ -318,7 +327,7 @@ void StartNewDay::handOverControl(bool firstDay) {
     setActive(playerInBed.get(), false);
     setActive(Player.get(), true);
     enableCameraFollow();
-    if (firstDay) writeField(clipPlaneHolder.get(), "Camera", "farClipPlane", on(keys::fogOnOff) ? 18.0f : 45.0f);
+    if (auto* cam = carried<engine::Camera>(clipPlaneHolder); cam && firstDay) cam->farClipPlane = on(keys::fogOnOff) ? 18 : 45;
     for (const Obj* o : {&joystick, &crouchButtonParent, &crouchButton, &optionButton}) setActive(o->get(), true);
     if (!firstDay) setActive(allBedButtons.get(), true);
     if (!practice()) enableHexmaBrain();
@@ -398,11 +407,10 @@ engine::Sequence StartNewDay::newDayAfterADS() {
     const char* clip = (daysCounter == 2 || daysCounter == 4) ? "PlayerInBed2"
                        : daysCounter == 3                     ? "PlayerInBed3"
                                                               : "PlayerInBed";
-    if (auto* holder = animationHolder.get())
-        if (auto* clips = holder->getComponent<engine::ClipPlayer>()) {
-            clips->crossFade(clip);
-            clips->setSpeed(clip, 1.0f);
-        }
+    if (auto* clips = carried<engine::ClipPlayer>(animationHolder)) {
+        clips->crossFade(clip);
+        clips->setSpeed(clip, 1.0f);
+    }
     setActive(kliverUrBedLjud.get(), true);
     setActive(gallercollider.get(), false);
     fadeBlackScreen(blackScreenTexture.get(), 0, 6);
@@ -427,8 +435,7 @@ engine::Sequence StartNewDay::gameOver() {
     setActive(Hexma.get(), false);
     setActive(soundHolder2.get(), false);
     setActive(playerInBed.get(), false);
-    auto* holder = gameController.get();
-    auto* films = holder ? holder->getComponent<playerDead>() : nullptr;
+    auto* films = carried<playerDead>(gameController);
     if (!films) co_return;
     if (practice()) {
         startSequence(films->gameOverNoHexma());
@@ -455,18 +462,20 @@ engine::Sequence StartNewDay::gameOver() {
 }
 
 void StartNewDay::resetEnemyForDay() {
-    auto* hexma = Hexma.get();
-    writeField(hexma, "EnemyAIHexma", "timerBed", 0.0f);
-    writeField(hexma, "EnemyAIHexma", "playerNearHexma", false);
-    writeField(hexma, "EnemyAIHexma", "playerHaveTeddy", false);
-    writeField(HexmaEyeColor.get(), "MeshRenderer", "color", engine::Color{0.588f, 0.588f, 0.588f, 1.0f});
+    auto* her = carried<EnemyAIHexma>(Hexma);
+    if (her) {
+        her->timerBed = 0;
+        her->playerNearHexma = her->playerHaveTeddy = false;
+    }
+    if (auto* eye = carried<engine::MeshRenderer>(HexmaEyeColor)) eye->material.color = {0.588f, 0.588f, 0.588f, 1.0f};
     setActive(mittPrick.get(), true);
     setActive(kliverUrBedLjud.get(), false);
-    writeField(hexma, "EnemyAIHexma", "playerHiding", false);
-    writeField(hexma, "EnemyAIHexma", "hexmaInBastu", false);
-    writeField(hexma, "EnemyAIHexma", "bastuTimer", 15.0f);
-    writeField(hexma, "EnemyAIHexma", "bastuDoorTimer", 20.0f);
-    writeField(hexma, "EnemyAIHexma", "bastuTimeOff", false);
+    if (her) {
+        her->playerHiding = her->hexmaInBastu = false;
+        her->bastuTimer = 15;
+        her->bastuDoorTimer = 20;
+        her->bastuTimeOff = false;
+    }
 }
 
 // ---------- title fades: one body, seven images ----------
@@ -484,19 +493,23 @@ engine::Sequence StartNewDay::FadeText6(float s, float e, float) { return titleF
 // ---------- seams ----------
 
 void StartNewDay::writeLimpDays(bool d2, bool d3) {
-    for (auto [obj, type] : {std::pair{Player.get(), "FPSControllerNEW"}, std::pair{playerCam.get(), "Footsteps"}}) {
-        writeField(obj, type, "day2", d2);
-        writeField(obj, type, "day3", d3);
+    if (auto* body = carried<FPSControllerNEW>(Player)) {
+        body->day2 = d2;
+        body->day3 = d3;
+    }
+    if (auto* steps = carried<Footsteps>(playerCam)) {
+        steps->day2 = d2;
+        steps->day3 = d3;
     }
 }
 
 void StartNewDay::writeSensitivity(int value) {
-    writeField(savedValue.get(), "saveSensitivityData", "sliderValue", value);
+    if (auto* sens = carried<saveSensitivityData>(savedValue)) sens->sliderValue = static_cast<float>(value);
 }
 
 void StartNewDay::enableHexmaBrain() {
-    enableComponent(Hexma.get(), "NavAgent");
-    enableComponent(Hexma.get(), "EnemyAIHexma");
+    if (auto* agent = carried<engine::NavAgent>(Hexma)) agent->setEnabled(true);
+    if (auto* her = carried<EnemyAIHexma>(Hexma)) her->setEnabled(true);
 }
 
 void StartNewDay::playStartTextSound() {
@@ -514,8 +527,8 @@ void StartNewDay::stopChaseFade() {
 }
 
 void StartNewDay::enableCameraFollow() {
-    enableComponent(clipPlaneHolder.get(), "CameraFollowExample");
-    enableComponent(clipPlaneHolder.get(), "ClipPlayer");
+    if (auto* look = carried<CameraFollowExample>(clipPlaneHolder)) look->setEnabled(true);
+    if (auto* clips = carried<engine::ClipPlayer>(clipPlaneHolder)) clips->setEnabled(true);
 }
 
 void StartNewDay::showExtraDayText() {

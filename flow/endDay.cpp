@@ -1,15 +1,22 @@
 #include "flow/endDay.h"
 
 #include "engine/anim/ClipPlayer.h"
+#include "engine/anim/HeadLookAt.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
+#include "enemy/EnemyAIHexma.h"
 #include "flow/BehaviourSeams.h"
 #include "flow/CaptureShared.h"
-#include "flow/Fades.h"
-#include "flow/SettingsKeys.h"
 #include "flow/StartNewDay.h"
+#include "flow/hexmaRestart.h"
+#include "flow/playerCaught.h"
+#include "player/CameraFollowExample.h"
+#include "player/FPSControllerNEW.h"
+#include "player/playerCrawl.h"
+#include "utilities/Fades.h"
+#include "utilities/SettingsKeys.h"
 
 namespace hexma {
 
@@ -122,7 +129,7 @@ engine::Sequence endDay::EndDay() {
     setActive(PlayerHeadSpider.get(), false);
     writeField(momSpiderHuntMusic.get(), "momSpiderSounds", "fadeUp", false);
     writeField(momSpiderHuntMusic.get(), "momSpiderSounds", "fadeDown", true);
-    writeField(PlayerEyes.get(), "CameraFollowExample", "rotationx", 0.0f);
+    if (auto* look = carried<CameraFollowExample>(PlayerEyes)) look->rotationx = 0;
     writeField(elevator.get(), "elevatorController", "testButtonDoors", true);
     destroyAllNamed("PlayerRagdoll(Clone)");
     co_await wait(3.0f);
@@ -135,8 +142,10 @@ engine::Sequence endDay::EndDay() {
                          &huntChristmasMusicHolder})
         writeField(h->get(), "fadeUpDownHexmaHunt", "playerSpiderCellar", false);
     restoreThemeMusic();
-    enableComponent(boneController.get(), "HeadLookAt");
-    writeField(gameController.get(), "hexmaRestart", "playerDead", false);
+    if (auto* look = carried<engine::HeadLookAt>(boneController))
+        look->setEnabled(true);
+    if (auto* restart = carried<hexmaRestart>(gameController))
+        restart->playerDead = false;
     setActive(HexmaEyeLock.get(), false);
     setActive(HexmaBlindSensor.get(), false);
     if (Spider && Spider->activeInHierarchy()) callMethod(Spider.get(), "spiderControll", "hexmaCaughtPlayerReset");
@@ -146,23 +155,23 @@ engine::Sequence endDay::EndDay() {
 
 void endDay::putPlayerBack() {
     setActive(playerInBedCam.get(), true);
-    if (auto* cam = playerCam ? playerCam->getComponent<engine::Camera>() : nullptr) cam->fieldOfView = 65;
+    if (auto* cam = carried<engine::Camera>(playerCam)) cam->fieldOfView = 65;
     setActive(swipe.get(), true);
     if (playerCam) playerCam->setLocalRotation(engine::Quat::identity());
 
     auto* player = Player.get();
-    writeField(player, "FPSControllerNEW", "forwardSpeed", 6.0f);
-    writeField(player, "FPSControllerNEW", "backwardSpeed", 5.0f);
-    writeField(player, "FPSControllerNEW", "sidestepSpeed", 6.0f);
-    for (const char* f : {"ragdollIsHere", "playerCaught", "playerLandHard"})
-        writeField(player, "FPSControllerNEW", f, false);
+    if (auto* c = player ? player->getComponent<FPSControllerNEW>() : nullptr) {
+        c->setSpeeds(FPSControllerNEW::kStandForward, FPSControllerNEW::kStandBackward, FPSControllerNEW::kStandSidestep);
+        c->ragdollIsHere = c->playerCaught = c->playerLandHard = false;
+    }
     if (playerHead) playerHead->setLocalRotation(engine::Quat::identity());
 
     writeField(DoorHolder.get(), "openDoors", "playerTaken", false);
     writeField(PickUpHolder.get(), "PickUp", "playerTaken", false);
     writeField(PickUpHolder.get(), "PickUp", "dropObject", false);
-    writeField(player, "playerCaught", "soundPlaying", false);
-    writeField(playerHukarSigButton.get(), "playerCrawl", "playerIsStuck", false);
+    if (auto* captures = player ? player->getComponent<playerCaught>() : nullptr) captures->soundPlaying = false;
+    if (auto* crawl = carried<playerCrawl>(playerHukarSigButton))
+        crawl->playerIsStuck = false;
 
     if (player) {
         player->setActive(false);
@@ -186,15 +195,14 @@ void endDay::putPlayerBack() {
 }
 
 void endDay::resetHexma() {
-    auto* hexma = Hexma.get();
-    writeHexmaFlags(hexma, {"playerGetCaught", "attackingPlayer", "huntPlayer"}, false);
-    enableComponent(hexma, "EnemyAIHexma", false);
-    writeHexmaFlags(hexma,
-                    {"playerFallDeath", "dontHitPlayer", "playerInHole", "spiderIsDead", "hitByPepper",
-                     "hitByPepperStart", "hexmaPepperReact", "HexmaGonnaSmack", "hexmaStandBesideCar",
-                     "hexmaIsFollow"},
-                    false);
-    callMethod(hexma, "EnemyAIHexma", "newNav");
+    auto* her = carried<EnemyAIHexma>(Hexma);
+    if (!her) return;
+    her->playerGetCaught = her->attackingPlayer = her->huntPlayer = false;
+    her->setEnabled(false);
+    her->playerFallDeath = her->dontHitPlayer = her->playerInHole = her->spiderIsDead = her->hitByPepper = false;
+    her->hitByPepperStart = her->hexmaPepperReact = her->HexmaGonnaSmack = her->hexmaStandBesideCar = false;
+    her->hexmaIsFollow = false;
+    her->newNav();
 }
 
 void endDay::resetMomSpider() {
@@ -219,9 +227,9 @@ void endDay::restoreThemeMusic() {
 }
 
 void endDay::openPrison() {
-    auto* hexma = Hexma.get();
-    if (!readBoolField(hexma, "EnemyAIHexma", "playerInPrison").value_or(false)) return;
-    writeHexmaFlags(hexma, {"playerInPrison", "prisondoorClosed"}, false);
+    auto* her = carried<EnemyAIHexma>(Hexma);
+    if (!her || !her->playerInPrison) return;
+    her->playerInPrison = her->prisondoorClosed = false;
     setActive(cameraSee.get(), false);
     setActive(prisonGallerColliders.get(), false);
     enableComponent(camLampa.get(), "camLampBlink", false);

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "engine/anim/ClipPlayer.h"
-#include "engine/core/FieldAccess.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/store/Store.h"
-#include "flow/BehaviourSeams.h"
-#include "flow/CaptureShared.h"
-#include "flow/Fades.h"
-#include "flow/SettingsKeys.h"
+#include "enemy/EnemyAIHexma.h"
+#include "utilities/Fades.h"
+#include "utilities/SettingsKeys.h"
 
 namespace hexma {
 
@@ -95,33 +94,26 @@ void hexmaRestart::respawn() {
 }
 
 void hexmaRestart::noArrow() {
-    auto* hexma = Hexma.get();
-    auto* brain = componentNamed(hexma, "EnemyAIHexma");
-    writeHexmaFlags(hexma,
-                    {"hitByArrow", "hitByGun", "hitByCar", "freeze", "hexmaStandBesideCar", "bastuKilled",
-                     "ragdollSpawn", "hexmaInBastu"},
-                    false);
-    writeField(brain, "bastuTimer", 15.0f);
-    writeField(brain, "bastuDoorTimer", 20.0f);
-    writeHexmaFlags(hexma,
-                    {"bastuTimeOff", "huntPlayer", "hexmaIsFollow", "hitByPepperStart", "hexmaPepperReact",
-                     "hitByPepper", "seePlayer"},
-                    false);
-    writeField(brain, "waypointStop", true);
     setActive(HexmaEyeLock.get(), false);
+    auto* her = carried<EnemyAIHexma>(Hexma);
+    if (!her) return;
+    her->hitByArrow = her->hitByGun = her->hitByCar = her->freeze = her->hexmaStandBesideCar = false;
+    her->bastuKilled = her->ragdollSpawn = her->hexmaInBastu = false;
+    her->bastuTimer = 15;
+    her->bastuDoorTimer = 20;
+    her->bastuTimeOff = her->huntPlayer = her->hexmaIsFollow = her->hitByPepperStart = false;
+    her->hexmaPepperReact = her->hitByPepper = her->seePlayer = false;
+    her->waypointStop = true;
 
-    const bool teddy = readBoolField(hexma, "EnemyAIHexma", "playerHaveTeddy").value_or(false);
-    const bool spiderDead = readBoolField(hexma, "EnemyAIHexma", "spiderIsDead").value_or(false);
-    if (!teddy) {
-        writeField(brain, "spiderIsDead", false);
-    } else if (spiderDead) {
-        writeField(brain, "playerHaveTeddy", false);
-        writeField(brain, "spiderIsDead", false);
+    if (!her->playerHaveTeddy) {
+        her->spiderIsDead = false;
+    } else if (her->spiderIsDead) {
+        her->playerHaveTeddy = her->spiderIsDead = false;
     } else {
-        float varSpeed = 0, animSpeed = 0;
-        if (engine::readField(brain, "hexmasVarSpeed", varSpeed)) writeField(hexma, "NavAgent", "speed", varSpeed);
-        if (engine::readField(brain, "hexmasAnimSpeed", animSpeed))
-            if (auto* holder = hexma->getComponentInChildren<engine::ClipPlayer>()) holder->setSpeed("Walk", animSpeed);
+        // The player still carries the teddy: she comes back at her chase speed and chase walk rate,
+        // as she hunts a player with the teddy.
+        if (auto* agent = carried<engine::NavAgent>(Hexma)) agent->speed = her->hexmasFollowSpeed;
+        if (auto* clips = carried<engine::ClipPlayer>(her->animationHolder)) clips->setSpeed("Walk", her->hexmasAnimFollowSpeed);
     }
 }
 

@@ -7,11 +7,18 @@
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Graphic.h"
+#include "enemy/EnemyAIHexma.h"
 #include "flow/BehaviourSeams.h"
 #include "flow/CaptureShared.h"
-#include "flow/Fades.h"
-#include "flow/SettingsKeys.h"
 #include "flow/endDay.h"
+#include "flow/hexmaRestart.h"
+#include "player/CameraFollowExample.h"
+#include "player/FPSControllerNEW.h"
+#include "player/Footsteps.h"
+#include "player/NewJoystickScript.h"
+#include "player/playerCrawl.h"
+#include "utilities/Fades.h"
+#include "utilities/SettingsKeys.h"
 
 namespace hexma {
 
@@ -22,13 +29,7 @@ constexpr const char* kKinds[] = {"hexmaTakePlayer", "spiderBitePlayer", "explod
 }  // namespace
 
 void playerCaught::fields(engine::Fields& f) {
-    f("hexmaTakePlayer", hexmaTakePlayer);
-    f("spiderBitePlayer", spiderBitePlayer);
-    f("explodingPlayer", explodingPlayer);
-    f("playerFallDead", playerFallDead);
-    f("momSpiderEat", momSpiderEat);
-    f("startFOV", startFOV);
-    f("stopFOV", stopFOV);
+    CaptureRequests::fields(f);
     f("soundPlaying", soundPlaying);
     f("hexma", hexma);
     f("hexmaEye", hexmaEye);
@@ -64,16 +65,22 @@ void playerCaught::fields(engine::Fields& f) {
 
 void playerCaught::onFirstFrame() {
     playerStop = engine::find("Main Camera");
-    playerStopscript = componentNamed(playerStop.get(), "CameraFollowExample");
+    playerStopscript = carried<CameraFollowExample>(playerStop);
+}
+
+EnemyAIHexma* playerCaught::brain() const { return carried<EnemyAIHexma>(hexma); }
+
+FPSControllerNEW* playerCaught::controller() const {
+    return carried<FPSControllerNEW>(player);
+}
+
+hexmaRestart* playerCaught::restart() const {
+    return carried<hexmaRestart>(gameController);
 }
 
 void playerCaught::onFrame() {
-    if (player && player->activeInHierarchy())
-        writeHexmaFlags(hexma.get(),
-                        {"playerHidingUnderBed", "playerHidingInCoffin", "playerHidingInCoffinBackyard",
-                         "playerHidingInCar", "hidingUnderBed1", "hidingUnderBed2", "hidingUnderBed3",
-                         "hidingInCoffin4", "hidingInCoffinBY", "hidingInCar"},
-                        false);
+    // A player in sight is hiding nowhere.
+    if (auto* her = brain(); her && player && player->activeInHierarchy()) her->clearHidingFlags();
 
     const bool rules[] = {
         hexmaTakePlayer && !spiderBitePlayer && !explodingPlayer,
@@ -88,7 +95,8 @@ void playerCaught::onFrame() {
         held |= 1u << i;
         // One trace line per capture, however many frames its flag holds.
         if (!(heldLastFrame_ & (1u << i))) engine::Trace::line("capture").field("kind", kKinds[i]).end();
-        if (i >= 1 && i <= 3) writeField(hexma.get(), "EnemyAIHexma", "dontHitPlayer", true);
+        if (i >= 1 && i <= 3)
+            if (auto* her = brain()) her->dontHitPlayer = true;
         startSequence(i == 0   ? faceHexma()
                       : i == 1 ? faceSpider()
                       : i == 2 ? playerExplode()
@@ -103,7 +111,7 @@ void playerCaught::onFrame() {
 
 void playerCaught::zoom() {
     if (!startFOV) return;
-    auto* cam = playerStop ? playerStop->getComponent<engine::Camera>() : nullptr;
+    auto* cam = carried<engine::Camera>(playerStop);
     if (!cam) return;
     if (cam->fieldOfView <= kZoomedFOV) {
         stopFOV = true;
@@ -130,20 +138,27 @@ void playerCaught::turnEyeTowards(engine::SceneObject* target, float maxRadians)
     eye->setRotation(engine::Quat::lookRotation(dir));
 }
 
-bool playerCaught::hexmaFlag(const char* field) const {
-    return readBoolField(hexma.get(), "EnemyAIHexma", field).value_or(false);
+bool playerCaught::lastTime() const {
+    auto* her = brain();
+    return her && her->playerCaughtLastTime;
 }
 
-void playerCaught::setRestartFlag(const char* field) {
-    writeField(gameController.get(), "hexmaRestart", field, true);
+void playerCaught::bodyCaught(Body b) {
+    auto* c = controller();
+    if (!c) return;
+    if (b == Body::Ragdoll) c->PlayerGetsCaught();
+    else c->PlayerGetsCaughtSpider();
 }
-
-void playerCaught::bodyCaught(const char* method) { callMethod(player.get(), "FPSControllerNEW", method); }
 
 // The last capture of a game: the body falls and the Hexma's restart logic learns the player is dead.
-void playerCaught::deadBody(const char* method) {
-    bodyCaught(method);
-    setRestartFlag("playerDead");
+void playerCaught::deadBody(Body b) {
+    bodyCaught(b);
+    if (auto* r = restart()) r->playerDead = true;
+}
+
+void playerCaught::markFallDeathIfRagdoll() {
+    auto* her = brain();
+    if (auto* r = restart(); her && r && her->ragdollSpawn) r->playerFallDead = true;
 }
 
 void playerCaught::startEndDay() {
@@ -153,18 +168,22 @@ void playerCaught::startEndDay() {
 
 void playerCaught::takeControl(engine::SceneObject* turnTarget, Extra extra, bool hideHidingButtons) {
     if (turnTarget) turnEyeTowards(turnTarget, speed * engine::Time::deltaTime());
-    callMethod(footstepScriptHolder.get(), "Footsteps", "stopwalk");
-    for (const char* f : {"forwardSpeed", "backwardSpeed", "sidestepSpeed"})
-        writeField(player.get(), "FPSControllerNEW", f, 0.0f);
+    if (auto* steps = carried<Footsteps>(footstepScriptHolder))
+        steps->stopwalk();
+    if (auto* c = controller()) c->setSpeeds(0, 0, 0);
+    auto* crawl = carried<playerCrawl>(playerHukaKnapp);
     switch (extra) {
         case Extra::PlayerHit: callMethod(gameController.get(), "playerInBeartrap", "playerHit"); break;
         case Extra::StuckThenStandUp:
             callMethod(gameController.get(), "playerInBeartrap", "playerStuck");
             [[fallthrough]];
-        case Extra::StandUp: callMethod(playerHukaKnapp.get(), "playerCrawl", "standUp"); break;
+        case Extra::StandUp:
+            if (crawl) crawl->standUp();
+            break;
         case Extra::None: break;
     }
-    callMethod(joystickScript.get(), "NewJoystickScript", "resetJoystick");
+    if (auto* stick = carried<NewJoystickScript>(joystickScript))
+        stick->resetJoystick();
     for (const Obj* o : {&joystick, &swipe, &duckaKnapp, &optionButton, &pickUpButton, &openDoorButton})
         setActive(o->get(), false);
     if (auto* follow = playerStopscript.get()) follow->setEnabled(false);
@@ -187,10 +206,10 @@ engine::Sequence playerCaught::faceHexma() {
         const bool nightmare = engine::Store::read(keys::NightMareOnOff) == 1;
         callMethod(soundHolder.get(), "soundEffects", nightmare ? "playerCaughtNightmare" : "playerCaught");
     }
-    if (hexmaFlag("playerCaughtLastTime")) {
+    if (lastTime()) {
         co_await wait(0.75f);
-        if (!explodingPlayer) bodyCaught("PlayerGetsCaught");
-        setRestartFlag("playerDead");
+        if (!explodingPlayer) bodyCaught(Body::Ragdoll);
+        if (auto* r = restart()) r->playerDead = true;
     }
     co_await wait(0.2f);
     clearFlags();
@@ -200,9 +219,7 @@ engine::Sequence playerCaught::faceHexma() {
 engine::Sequence playerCaught::faceSpider() {
     takeControl(spiderPos.get(), Extra::None, true);
     soundPlaying = true;
-    if (hexmaFlag("playerCaughtLastTime") && !explodingPlayer) {
-        deadBody("PlayerGetsCaught");
-    }
+    if (lastTime() && !explodingPlayer) deadBody(Body::Ragdoll);
     co_await wait(0.2f);
     clearFlags();
     startEndDay();
@@ -211,10 +228,10 @@ engine::Sequence playerCaught::faceSpider() {
 engine::Sequence playerCaught::faceMomSpider() {
     takeControl(spiderMomPos.get(), Extra::StandUp, true);
     soundPlaying = true;
-    if (hexmaFlag("playerCaughtLastTime") && !explodingPlayer) {
+    if (lastTime() && !explodingPlayer) {
         setActive(playerHeadMomSpider.get(), true);
         setActive(footstepScriptHolder.get(), false);
-        deadBody("PlayerGetsCaughtSpider");
+        deadBody(Body::InSpiderMouth);
     }
     co_await wait(0.2f);
     clearFlags();
@@ -224,10 +241,8 @@ engine::Sequence playerCaught::faceMomSpider() {
 
 engine::Sequence playerCaught::fallingDead() {
     takeControl(nullptr, Extra::StuckThenStandUp, false);
-    if (hexmaFlag("playerCaughtLastTime") && !explodingPlayer) {
-        deadBody("PlayerGetsCaught");
-    }
-    if (hexmaFlag("ragdollSpawn")) setRestartFlag("playerFallDead");
+    if (lastTime() && !explodingPlayer) deadBody(Body::Ragdoll);
+    markFallDeathIfRagdoll();
     co_await wait(0.2f);
     clearFlags();
     startEndDay();
@@ -235,10 +250,8 @@ engine::Sequence playerCaught::fallingDead() {
 
 engine::Sequence playerCaught::playerExplode() {
     takeControl(nullptr, Extra::StuckThenStandUp, false);
-    if (hexmaFlag("playerCaughtLastTime")) {
-        deadBody("PlayerGetsCaught");
-    }
-    if (hexmaFlag("ragdollSpawn")) setRestartFlag("playerFallDead");
+    if (lastTime()) deadBody(Body::Ragdoll);
+    markFallDeathIfRagdoll();
     co_await wait(0.2f);
     clearFlags();
     startEndDay();

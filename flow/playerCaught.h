@@ -2,21 +2,22 @@
 // The captures on "Player": five request flags, each starting its sequence (her catch with the
 // view turned to her and the blow, the spider bite, the mother spider, an explosion, a fatal
 // fall). Every sequence takes the controls away and hands over to the end of day.
-#include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
+#include "utilities/CaptureRequests.h"
 
 namespace hexma {
 
-class playerCaught : public engine::Behaviour {
+class CameraFollowExample;
+class EnemyAIHexma;
+class FPSControllerNEW;
+class hexmaRestart;
+
+// The request flags and the zoom request come from CaptureRequests.
+class playerCaught : public CaptureRequests {
     HEXMA_TYPE(playerCaught)
 public:
     using Obj = engine::Ref<engine::SceneObject>;
 
-    // Request flags, raised by other subsystems; cleared by the sequence they start.
-    bool hexmaTakePlayer = false, spiderBitePlayer = false, explodingPlayer = false, playerFallDead = false,
-         momSpiderEat = false;
-    // Zoom request (raised with her catch) and its completion.
-    bool startFOV = false, stopFOV = false;
     // The capture sound already played this day.
     bool soundPlaying = false;
 
@@ -30,7 +31,7 @@ public:
         player;
     // Found when the behaviour starts: "Main Camera" and its camera-follow behaviour.
     Obj playerStop;
-    engine::Ref<engine::Component> playerStopscript;
+    engine::Ref<CameraFollowExample> playerStopscript;
 
     static constexpr float kZoomRate = 100.0f;  // degrees per second
     static constexpr float kZoomedFOV = 30.0f;
@@ -45,10 +46,6 @@ public:
     engine::Sequence fallingDead();
     engine::Sequence faceMomSpider();
 
-    void clearFlags() {
-        hexmaTakePlayer = spiderBitePlayer = explodingPlayer = playerFallDead = momSpiderEat = false;
-    }
-
 private:
     // One bit per request flag: which rules held last frame, so each capture is traced once.
     unsigned heldLastFrame_ = 0;
@@ -58,11 +55,15 @@ private:
     void turnEyeTowards(engine::SceneObject* target, float maxRadians);
     void zoom();
     void look();
-    bool hexmaFlag(const char* field) const;
-    void setRestartFlag(const char* field);
+    EnemyAIHexma* brain() const;
+    FPSControllerNEW* controller() const;
+    hexmaRestart* restart() const;
+    bool lastTime() const;  // her playerCaughtLastTime: the catch leaves a body and ends for good
     void startEndDay();
-    void bodyCaught(const char* method);  // FPSControllerNEW.PlayerGetsCaught or ...Spider on `player`
-    void deadBody(const char* method);    // the body falls and the restart logic marks the player dead
+    void markFallDeathIfRagdoll();  // her ragdoll stands in for her: the restart logic counts a fall death
+    enum class Body { Ragdoll, InSpiderMouth };
+    void bodyCaught(Body b);  // FPSControllerNEW.PlayerGetsCaught or PlayerGetsCaughtSpider
+    void deadBody(Body b);    // the body falls and the restart logic marks the player dead
 };
 
 }  // namespace hexma

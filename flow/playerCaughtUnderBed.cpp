@@ -1,12 +1,17 @@
 #include "flow/playerCaughtUnderBed.h"
 
 #include "engine/anim/ClipPlayer.h"
+#include "engine/anim/HeadLookAt.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
+#include "enemy/BedEyes.h"
+#include "enemy/EnemyAIHexma.h"
 #include "flow/BehaviourSeams.h"
 #include "flow/CaptureShared.h"
-#include "flow/Fades.h"
 #include "flow/StartNewDay.h"
+#include "flow/hexmaRestart.h"
+#include "player/CameraFollowExample.h"
+#include "utilities/Fades.h"
 
 namespace hexma {
 
@@ -56,17 +61,16 @@ void playerCaughtUnderBed::methods(engine::Methods& m) {
 }
 
 void playerCaughtUnderBed::bedCameraCleanUp() {
-    struct Bed { const Obj& holder; const Obj& cam; const char* eyes; float yaw; };
-    const Bed beds[] = {{bedCam1Holder, bedCam1, "bedEyes", -90}, {bedCam2Holder, bedCam2, "bedEyes2", 90},
-                        {bedCam3Holder, bedCam3, "bedEyes3", 270}};
+    struct Bed { const Obj& holder; const Obj& cam; float yaw; };
+    const Bed beds[] = {{bedCam1Holder, bedCam1, -90}, {bedCam2Holder, bedCam2, 90}, {bedCam3Holder, bedCam3, 270}};
     for (const Bed& b : beds) {
         auto* holder = b.holder.get();
         if (!holder || !holder->activeSelf()) continue;
         auto* cam = b.cam.get();
-        auto* eyes = componentNamed(cam, b.eyes);
-        writeField(eyes, "lookAtHexma", false);
-        // The camera-follow behaviour that the bed eyes stop is the one on "Main Camera".
-        enableComponent(engine::find("Main Camera"), "CameraFollowExample");
+        if (auto* eyes = cam ? cam->getComponent<BedEyesBase>() : nullptr) {
+            eyes->lookAtHexma = false;
+            if (auto* look = eyes->playerStopscript.get()) look->setEnabled(true);
+        }
         if (cam) cam->setLocalEulerAngles({0, b.yaw, 0});
         holder->setActive(false);
     }
@@ -101,8 +105,8 @@ engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
     writeField(DoorHolder.get(), "openDoors", "playerTaken", true);
     writeField(PickUpHolder.get(), "PickUp", "playerTaken", true);
     playerStop = engine::find("Main Camera");
-    playerStopscript = componentNamed(playerStop.get(), "CameraFollowExample");
-    writeField(playerStopscript.get(), "rotationx", 0.0f);
+    playerStopscript = carried<CameraFollowExample>(playerStop);
+    if (auto* look = playerStopscript.get()) look->rotationx = 0;
     if (playerCam) playerCam->setLocalRotation(engine::Quat::identity());
     writeField(PickUpHolder.get(), "PickUp", "dropObject", true);
     co_await wait(0.1f);
@@ -123,17 +127,18 @@ engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
     setActive(bastuSteamHolder.get(), false);
     bedCameraCleanUp();
 
-    auto* hexma = Hexma.get();
-    writeHexmaFlags(hexma, {"playerGetCaught", "attackingPlayer", "huntPlayer"}, false);
-    enableComponent(hexma, "EnemyAIHexma", false);
-    writeHexmaFlags(hexma,
-                    {"hexmaLookUnderBed", "hidingUnderBed1", "hidingUnderBed2", "hidingUnderBed3",
-                     "playerHidingUnderBed", "playerInHole", "spiderIsDead", "hexmaIsFollow"},
-                    false);
-    callMethod(hexma, "EnemyAIHexma", "newNav");
-    enableComponent(boneController.get(), "HeadLookAt");
+    if (auto* her = carried<EnemyAIHexma>(Hexma)) {
+        her->playerGetCaught = her->attackingPlayer = her->huntPlayer = false;
+        her->setEnabled(false);
+        her->hexmaLookUnderBed = her->hidingUnderBed1 = her->hidingUnderBed2 = her->hidingUnderBed3 = false;
+        her->playerHidingUnderBed = her->playerInHole = her->spiderIsDead = her->hexmaIsFollow = false;
+        her->newNav();
+    }
+    if (auto* look = carried<engine::HeadLookAt>(boneController))
+        look->setEnabled(true);
 
-    writeField(gameController.get(), "hexmaRestart", "playerDead", false);
+    if (auto* restart = carried<hexmaRestart>(gameController))
+        restart->playerDead = false;
     beginNextMorning(mittPrick.get(), playerBedAnim.get(), gameController.get(), daysCountHolder.get());
     destroyBearTraps();
 }

@@ -7,6 +7,8 @@
 
 namespace hexma {
 
+class CameraFollowExample;
+
 class playerCaughtUnderBed : public engine::Behaviour {
     HEXMA_TYPE(playerCaughtUnderBed)
 public:
@@ -21,7 +23,7 @@ public:
         daysCountHolder;
     Obj bedCam1Holder, bedCam2Holder, bedCam3Holder, bedCam1, bedCam2, bedCam3, bedButton1, bedButton2, bedButton3;
     Obj playerStop;
-    engine::Ref<engine::Component> playerStopscript;
+    engine::Ref<CameraFollowExample> playerStopscript;
 
     void fields(engine::Fields& f) override;
     void methods(engine::Methods& m) override;

@@ -10,12 +10,14 @@
 #include "engine/physics/Physics.h"
 #include "engine/store/Store.h"
 #include "flow/BehaviourSeams.h"
-#include "flow/Fades.h"
-#include "flow/SettingsKeys.h"
 #include "player/CameraFollowExample.h"
 #include "player/Footsteps.h"
 #include "player/NewJoystickScript.h"
 #include "player/playerCrawl.h"
+#include "player/playerFallingSound.h"
+#include "utilities/CaptureRequests.h"
+#include "utilities/Fades.h"
+#include "utilities/SettingsKeys.h"
 
 using namespace engine;
 
@@ -112,11 +114,14 @@ void FPSControllerNEW::onDestroy() {
 }
 
 Footsteps* FPSControllerNEW::footsteps() const {
-    return footstepScriptHolder ? footstepScriptHolder->getComponent<Footsteps>() : nullptr;
+    return carried<Footsteps>(footstepScriptHolder);
 }
 
-void FPSControllerNEW::fallSound(std::string_view method) {
-    if (FallsoundHolder) FallsoundHolder->sendMessage(method);
+void FPSControllerNEW::fallSound(bool falling) {
+    auto* wind = carried<playerFallingSound>(FallsoundHolder);
+    if (!wind) return;
+    if (falling) wind->playerFalling();
+    else wind->playerFallingNot();
 }
 
 void FPSControllerNEW::setSpeeds(float forward, float backward, float sidestep) {
@@ -220,7 +225,7 @@ void FPSControllerNEW::onPhysicsStep() {
         velocity = Vec3::zero();
     } else {
         StickSpeed s = stickSpeed(stick);
-        ClipPlayer* landAnim = playerLandAnim ? playerLandAnim->getComponent<ClipPlayer>() : nullptr;
+        ClipPlayer* landAnim = carried<ClipPlayer>(playerLandAnim);
         if (s.sideways && landAnim && landAnim->isPlaying("playerLandBad")) {
             if (fs) { fs->isWalking = false; fs->stopwalk(); }
             s.walking = false;
@@ -263,12 +268,12 @@ void FPSControllerNEW::onPhysicsStep() {
     // 9. After the move.
     if (mover->isGrounded()) {
         if (!PlayerIsGrounded) landing();
-        fallSound("playerFallingNot");
+        fallSound(false);
     } else {
         PlayerIsGrounded = false;
         if (!onElevator) timeInAir += dt;
         if (timeInAir > kFallingSoundAirTime && !playerCaught) {
-            fallSound("playerFalling");
+            fallSound(true);
             if (!PlayerIsFalling) startSequence(playerFalling());
         }
     }
@@ -332,7 +337,7 @@ void FPSControllerNEW::landing() {
     PlayerIsFalling = false;
     PlayerIsGrounded = true;
     velocity = Vec3::zero();
-    playerCrawl* crawl = crouchButtonScript ? crouchButtonScript->getComponent<playerCrawl>() : nullptr;
+    playerCrawl* crawl = carried<playerCrawl>(crouchButtonScript);
     const char* outcome = nullptr;
     if (t > fallHurtBad && t < fallDead) {
         outcome = "hurt";
@@ -354,11 +359,11 @@ void FPSControllerNEW::landing() {
         hexma::setActive(crouchButtonParent.get(), false);
         hexma::setActive(optionButton.get(), false);
         startSequence(afterPlayerFallHurt());
-        fallSound("playerFallingNot");
+        fallSound(false);
     } else if (t > fallDead) {
         outcome = "fatal";
         PlayerLandBad();
-        fallSound("playerFallingNot");
+        fallSound(false);
     } else if (t > kSoftLandingAirTime && t < fallHurtBad) {
         outcome = "soft";
         if (crawl && crawl->PlayerHukarSig) crawl->standUp();
@@ -370,7 +375,7 @@ void FPSControllerNEW::landing() {
         setSpeeds(kStandForward, kStandBackward, kStandSidestep);
         landSoundPlayed = false;
         if (soundHolder) soundHolder->sendMessage("playerLandJumpSound");
-        fallSound("playerFallingNot");
+        fallSound(false);
     }
     timeInAir = 0;
     if (outcome) Trace::line("land").field("airTime", t).field("outcome", outcome).end();
@@ -395,7 +400,7 @@ Sequence FPSControllerNEW::afterPlayerFallHurt() {
         resetPlayerMovement();
         playerLandHard = false;
         resetSwipeToZero = false;
-        CameraFollowExample* look = lookMovement ? lookMovement->getComponent<CameraFollowExample>() : nullptr;
+        CameraFollowExample* look = carried<CameraFollowExample>(lookMovement);
         if (look) look->setEnabled(true);
         hexma::setActive(joystickParent.get(), true);
         hexma::setActive(crouchButtonParent.get(), true);
@@ -405,7 +410,7 @@ Sequence FPSControllerNEW::afterPlayerFallHurt() {
         if (look) look->rotationx = 0;
     }
     // Each hurt landing makes the limp worse: first level 1, then level 2.
-    Footsteps* bob = headBobAnimHolder ? headBobAnimHolder->getComponent<Footsteps>() : nullptr;
+    Footsteps* bob = carried<Footsteps>(headBobAnimHolder);
     if (!fallTwoTimes) {
         day2 = true;
         if (bob) bob->day2 = true;
@@ -447,7 +452,7 @@ void FPSControllerNEW::PlayerLandBad() {
     writeField(music->get(), "fadeUpDownHexmaHunt", "hexmaSmackPlayer", true);
     writeField(music->get(), "fadeUpDownHexmaHunt", "playerCaught", true);
     hexma::setActive(footstepScriptHolder.get(), false);
-    writeField(Player.get(), "playerCaught", "playerFallDead", true);
+    if (auto* captures = carried<CaptureRequests>(Player)) captures->playerFallDead = true;
 }
 
 }  // namespace hexma

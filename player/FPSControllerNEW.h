@@ -103,7 +103,7 @@ private:
     void spawnRagdoll();
     void checkSurface();
     void checkHeadClearance();
-    void fallSound(std::string_view method);
+    void fallSound(bool falling);  // the wind of playerFallingSound on FallsoundHolder
 };
 
 }  // namespace hexma

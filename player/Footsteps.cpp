@@ -7,7 +7,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/store/Store.h"
-#include "flow/SettingsKeys.h"
+#include "utilities/Fades.h"
+#include "utilities/SettingsKeys.h"
 
 using namespace engine;
 
@@ -54,7 +55,7 @@ std::string_view Footsteps::bobClip() const {
 }
 
 void Footsteps::walk() {
-    ClipPlayer* anim = headBob ? headBob->getComponent<ClipPlayer>() : nullptr;
+    ClipPlayer* anim = carried<ClipPlayer>(headBob);
     if (!anim || anim->isPlaying("playerHurt")) return;
     if (isWalking) anim->play(bobClip());
     else anim->stop(bobClip());
@@ -62,7 +63,7 @@ void Footsteps::walk() {
 
 void Footsteps::stopwalk() {
     if (auto* src = object().getComponent<AudioSource>()) src->stop();
-    if (ClipPlayer* anim = headBob ? headBob->getComponent<ClipPlayer>() : nullptr) anim->stop(bobClip());
+    if (ClipPlayer* anim = carried<ClipPlayer>(headBob)) anim->stop(bobClip());
 }
 
 void Footsteps::step() {

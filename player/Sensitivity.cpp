@@ -4,7 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/store/Store.h"
-#include "flow/SettingsKeys.h"
+#include "utilities/SettingsKeys.h"
 
 using namespace engine;
 

@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "player/FPSControllerNEW.h"
+#include "utilities/Fades.h"
 
 using namespace engine;
 
@@ -45,7 +46,7 @@ void playerCrawl::onFrame() {
 }
 
 FPSControllerNEW* playerCrawl::controller() const {
-    return player ? player->getComponent<FPSControllerNEW>() : nullptr;
+    return carried<FPSControllerNEW>(player);
 }
 
 void playerCrawl::TaskOnClick() {

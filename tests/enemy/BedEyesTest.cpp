@@ -14,10 +14,7 @@ namespace hexma::test {
 using engine::Vec3;
 
 namespace {
-// Stand-ins for the player's behaviours: only what the watchers touch.
-class CameraFollowExample : public engine::Behaviour {
-    HEXMA_TYPE(CameraFollowExample)
-};
+// A stand-in for the pick-up of the items: only what the button touches.
 class PickUp : public engine::Behaviour {
     HEXMA_TYPE(PickUp)
 public:

@@ -8,31 +8,13 @@
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Collider.h"
 #include "engine/store/Store.h"
-#include "flow/SettingsKeys.h"
+#include "flow/playerCaught.h"
+#include "player/FPSControllerNEW.h"
 #include "tests/engine/nav/NavHouse.h"
 #include "tests/support/Fixture.h"
+#include "utilities/SettingsKeys.h"
 
 namespace hexma::test {
-
-// Stand-ins for the player's behaviours of another folder: only the fields the brain reads or writes.
-class playerCaught : public engine::Behaviour {
-    HEXMA_TYPE(playerCaught)
-public:
-    bool hexmaTakePlayer = false, startFOV = false;
-    void fields(engine::Fields& f) override {
-        f("hexmaTakePlayer", hexmaTakePlayer);
-        f("startFOV", startFOV);
-    }
-};
-class FPSControllerNEW : public engine::Behaviour {
-    HEXMA_TYPE(FPSControllerNEW)
-public:
-    bool NotStand = false, playerLandHard = false;
-    void fields(engine::Fields& f) override {
-        f("NotStand", NotStand);
-        f("playerLandHard", playerLandHard);
-    }
-};
 
 class HexmaWorld : public EngineTest {
 protected:
@@ -64,8 +46,10 @@ protected:
         player = &make("Player");
         player->setTag("Player");
         player->setPosition(playerAt);
-        player->addComponent<playerCaught>();
-        player->addComponent<FPSControllerNEW>();
+        // The player's capture requests and controller, switched off: the brain reads and raises
+        // their flags, nothing else runs.
+        player->addComponent<playerCaught>()->setEnabled(false);
+        player->addComponent<FPSControllerNEW>()->setEnabled(false);
         cam = &make("Main Camera", player);
         cam->setLocalPosition({0, 1.6f, 0});
         cam->addComponent<engine::SphereCollider>()->setRadius(0.2f);

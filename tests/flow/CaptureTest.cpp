@@ -1,74 +1,37 @@
 // Captures and the end of a day: flag precedence, overlapping instances, the end-of-day guard,
 // the reset table, hosting on "GameController", the Hexma's respawn and the lost-item returns.
-#include <map>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "engine/physics/Rigidbody.h"
 #include "flow/LostItemResetManager.h"
-#include "flow/SettingsKeys.h"
 #include "flow/endDay.h"
 #include "flow/hexmaRestart.h"
 #include "flow/playerCaught.h"
 #include "tests/flow/DayCycleFixture.h"
+#include "utilities/SettingsKeys.h"
 
 namespace hexma::test {
 namespace {
-
-// A behaviour of another subsystem with whatever bool and float fields a test gives it, and
-// counters for the methods called on it.
-class Bag : public engine::Behaviour {
-public:
-    static constexpr const char* kTypeName = "Bag";
-    explicit Bag(std::string type) : type_(std::move(type)) {}
-    const char* typeName() const override { return type_.c_str(); }
-    std::map<std::string, bool> flags;
-    std::map<std::string, float> numbers;
-    std::map<std::string, int> calls;
-    void fields(engine::Fields& f) override {
-        for (auto& [k, v] : flags) f(k, v);
-        for (auto& [k, v] : numbers) f(k, v);
-    }
-    void methods(engine::Methods& m) override {
-        for (const char* name : {"stopwalk", "newNav", "resetJoystick", "standUp", "playerHit", "playerStuck",
-                                 "PlayerGetsCaught", "PlayerGetsCaughtSpider", "CheckInventory", "NoObjectText"})
-            m.add(name, [name](engine::Behaviour& b, const engine::MethodArg&) { ++static_cast<Bag&>(b).calls[name]; });
-    }
-
-private:
-    std::string type_;
-};
 
 class CaptureTest : public DayCycleTest {
 protected:
     endDay* ender = nullptr;
     playerCaught* caught = nullptr;
-    Bag *brainBag = nullptr, *body = nullptr, *steps = nullptr;
 
     // The day-cycle house with the capture and end-of-day behaviours wired into it.
     void buildCaptureHouse() {
         buildHouse(10.0f);
-        // The Hexma's brain as the captures and the reset see it: every flag they touch starts set.
-        // Fresh Hexma and Player objects, carrying field bags in place of the day cycle's probes.
-        hexma = &make("HexmaBag");
-        day->Hexma = hexma;
-        brainBag = hexma->addComponent<Bag>("EnemyAIHexma");
-        brainBag->setEnabled(false);
-        for (const char* f : kHexmaResetFlags) brainBag->flags[f] = true;
-        brainBag->flags["playerCaughtLastTime"] = false;
-        brainBag->flags["dontHitPlayer"] = false;
-        player = &obj("PlayerBag", false);
-        day->Player = player;
-        playerCam = &make("playerCamBag", player);
-        day->playerCam = playerCam;
-        body = player->addComponent<Bag>("FPSControllerNEW");
-        body->flags = {{"ragdollIsHere", true}, {"playerCaught", true}, {"playerLandHard", true}};
-        body->numbers = {{"forwardSpeed", 6}, {"backwardSpeed", 5}, {"sidestepSpeed", 6}};
+        // The Hexma's brain as the reset finds it: every flag it clears starts set.
+        for (bool EnemyAIHexma::*f : kHexmaResetFlags) brain->*f = true;
+        brain->dontHitPlayer = false;
+        body->ragdollIsHere = body->playerCaught = body->playerLandHard = true;
         caught = player->addComponent<playerCaught>();
         caught->player = player;
         caught->hexma = hexma;
         caught->gameController = controller;
-        Obj& headBob = make("HeadBob", playerCam);
-        steps = headBob.addComponent<Bag>("Footsteps");
-        caught->footstepScriptHolder = &headBob;
+        caught->footstepScriptHolder = playerCam;
         caught->joystick = joystick;
 
         ender = controller->addComponent<endDay>();
@@ -88,10 +51,12 @@ protected:
     // Runs the game to the first hand-over of control.
     void toControl() { ASSERT_TRUE(secondsUntilControl(60).has_value()); }
 
-    static constexpr const char* kHexmaResetFlags[] = {
-        "playerGetCaught", "attackingPlayer", "huntPlayer", "playerFallDeath", "dontHitPlayer", "playerInHole",
-        "spiderIsDead", "hitByPepper", "hitByPepperStart", "hexmaPepperReact", "HexmaGonnaSmack",
-        "hexmaStandBesideCar", "hexmaIsFollow"};
+    static constexpr bool EnemyAIHexma::*kHexmaResetFlags[] = {
+        &EnemyAIHexma::playerGetCaught,   &EnemyAIHexma::attackingPlayer,     &EnemyAIHexma::huntPlayer,
+        &EnemyAIHexma::playerFallDeath,   &EnemyAIHexma::dontHitPlayer,       &EnemyAIHexma::playerInHole,
+        &EnemyAIHexma::spiderIsDead,      &EnemyAIHexma::hitByPepper,         &EnemyAIHexma::hitByPepperStart,
+        &EnemyAIHexma::hexmaPepperReact,  &EnemyAIHexma::HexmaGonnaSmack,     &EnemyAIHexma::hexmaStandBesideCar,
+        &EnemyAIHexma::hexmaIsFollow};
 };
 
 TEST_F(CaptureTest, FlagPrecedenceChoosesTheSequence) {
@@ -126,16 +91,25 @@ TEST_F(CaptureTest, FlagPrecedenceChoosesTheSequence) {
         // Every sequence except her catch and the mother spider tells her not to hit.
         const bool dontHit = (r.spider && !r.hexma && !r.explode) || (r.explode && !r.hexma && !r.spider) ||
                              (r.fall && !r.hexma && !r.spider);
-        EXPECT_EQ(brainBag->flags["dontHitPlayer"], dontHit);
+        EXPECT_EQ(brain->dontHitPlayer, dontHit);
     }
 }
 
 TEST_F(CaptureTest, HeldFlagStartsAnInstancePerFrameAndOneEndOfDay) {
     buildCaptureHouse();
     toControl();
+    // Her eye a quarter turn to the side: every frame turns the view by speed x frame time, and
+    // every new instance of her capture once more, at its start.
+    Obj& eye = make("hexmaEye");
+    eye.setPosition({10, 0, 0});
+    Obj& view = make("playerEye");
+    caught->hexmaEye = &eye;
+    caught->playerEye = &view;
+    caught->speed = 0.6f;
     caught->hexmaTakePlayer = true;
     frames(3);  // held for three frames: three instances take control
-    EXPECT_EQ(steps->calls["stopwalk"], 3);
+    const float turned = std::acos(std::clamp(view.forward().z, -1.0f, 1.0f));
+    EXPECT_NEAR(turned, 6 * 0.6f / 60, 1e-4f) << "three frames of looking and three instances";
     EXPECT_EQ(traced("capture").size(), 1u);
     runFor(1.0);
     EXPECT_FALSE(caught->hexmaTakePlayer);
@@ -161,24 +135,23 @@ TEST_F(CaptureTest, TwoCapturesInOneSecondGiveOneEndOfDay) {
 TEST_F(CaptureTest, EndOfDayResetsTheListedFields) {
     buildCaptureHouse();
     toControl();
-    body->numbers = {{"forwardSpeed", 0}, {"backwardSpeed", 0}, {"sidestepSpeed", 0}};
+    body->setSpeeds(0, 0, 0);
     caught->soundPlaying = true;
-    brainBag->flags["seePlayer"] = true;  // not on the list: stays as it is
+    brain->seePlayer = true;  // not on the list: stays as it is
+    brain->safeTimer = 5;     // her new waypoint order restarts it
     caught->hexmaTakePlayer = true;
     runFor(7.5);
-    struct Row { Bag* bag; const char* field; float value; };
-    std::vector<Row> rows = {{body, "forwardSpeed", 6}, {body, "backwardSpeed", 5}, {body, "sidestepSpeed", 6}};
-    for (const char* f : {"ragdollIsHere", "playerCaught", "playerLandHard"}) rows.push_back({body, f, 0});
-    for (const char* f : kHexmaResetFlags) rows.push_back({brainBag, f, 0});
-    rows.push_back({brainBag, "seePlayer", 1});
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.field);
-        const float got = r.bag->numbers.count(r.field) ? r.bag->numbers[r.field] : (r.bag->flags[r.field] ? 1.f : 0.f);
-        EXPECT_EQ(got, r.value);
-    }
+    EXPECT_EQ(body->forwardSpeed, 6);
+    EXPECT_EQ(body->backwardSpeed, 5);
+    EXPECT_EQ(body->sidestepSpeed, 6);
+    EXPECT_FALSE(body->ragdollIsHere);
+    EXPECT_FALSE(body->playerCaught);
+    EXPECT_FALSE(body->playerLandHard);
+    for (size_t i = 0; i < std::size(kHexmaResetFlags); ++i) EXPECT_FALSE(brain->*kHexmaResetFlags[i]) << "flag " << i;
+    EXPECT_TRUE(brain->seePlayer);
     EXPECT_FALSE(caught->soundPlaying);
-    EXPECT_FALSE(brainBag->enabled());
-    EXPECT_EQ(brainBag->calls["newNav"], 1);
+    EXPECT_FALSE(brain->enabled());
+    EXPECT_EQ(brain->safeTimer, 0) << "newNav gave her a fresh order";
     EXPECT_FALSE(player->activeSelf());
     EXPECT_EQ(player->position(), (engine::Vec3{7, 0.1f, 7}));
     EXPECT_FALSE(ender->enDayStart);
@@ -196,7 +169,7 @@ TEST_F(CaptureTest, SequencesSurvivePlayerSwitchedOffAndNoCaptureBeforeControl) 
     // Through the wake-up the player is off and her brain disabled: a raised flag starts nothing.
     caught->hexmaTakePlayer = true;
     runFor(5.0);
-    EXPECT_FALSE(brainBag->enabled());
+    EXPECT_FALSE(brain->enabled());
     EXPECT_EQ(traced("capture").size(), 1u);
 }
 

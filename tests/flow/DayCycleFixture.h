@@ -1,6 +1,7 @@
 #pragma once
-// A small house built in code around StartNewDay: every reference it uses, probes standing in
-// for the behaviours of other subsystems (found by type name), and helpers to run days.
+// A small house built in code around StartNewDay: every reference it uses, the real behaviours of
+// the player and the enemy it writes (switched off, so they only hold their fields), probes
+// standing in for the behaviours of later subsystems (found by type name), and helpers to run days.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,54 +11,42 @@
 #include "engine/anim/Clip.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Trace.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Lighting.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Graphic.h"
+#include "enemy/EnemyAIHexma.h"
 #include "flow/StartNewDay.h"
 #include "flow/playerDead.h"
+#include "player/FPSControllerNEW.h"
+#include "player/Footsteps.h"
+#include "player/Sensitivity.h"
 #include "tests/support/Fixture.h"
+#include "utilities/Fades.h"
 
 namespace hexma::test {
 
-// Stands in for a behaviour of another subsystem: any type name, the fields the day cycle writes.
+// Stands in for a behaviour of a later subsystem: any type name, the fields the day cycle writes.
 class Probe : public engine::Behaviour {
 public:
     static constexpr const char* kTypeName = "Probe";
     explicit Probe(std::string type) : type_(std::move(type)) {}
     const char* typeName() const override { return type_.c_str(); }
 
-    bool day2 = false, day3 = false, playerCaught = false, fadeUp = false, startFade = true, textOnOff = false;
-    bool clearToColor = false, fog = false;
-    bool playerNearHexma = true, playerHaveTeddy = true, playerHiding = true, hexmaInBastu = true, bastuTimeOff = true;
+    bool fadeUp = false, startFade = true, textOnOff = false;
     bool playerWinOrLose = true, isStartingFromMenu = true, playerStillInGame = false;
-    float sliderValue = -1, timerBed = 9, farClipPlane = 1000;
-    int bastuTimer = 0, bastuDoorTimer = 0;  // int on purpose: numbers convert
-    engine::Color color{0, 0, 0, 0};
     int startTextSounds = 0, shownAds = 0;
     std::function<void()> onShowAd;
 
     void fields(engine::Fields& f) override {
-        f("day2", day2);
-        f("day3", day3);
-        f("playerCaught", playerCaught);
         f("fadeUp", fadeUp);
         f("startFade", startFade);
         f("textOnOff", textOnOff);
-        f("clearToColor", clearToColor);
-        f("fog", fog);
-        f("playerNearHexma", playerNearHexma);
-        f("playerHaveTeddy", playerHaveTeddy);
-        f("playerHiding", playerHiding);
-        f("hexmaInBastu", hexmaInBastu);
-        f("bastuTimeOff", bastuTimeOff);
         f("playerWinOrLose", playerWinOrLose);
         f("isStartingFromMenu", isStartingFromMenu);
         f("playerStillInGame", playerStillInGame);
-        f("sliderValue", sliderValue);
-        f("timerBed", timerBed);
-        f("farClipPlane", farClipPlane);
-        f("bastuTimer", bastuTimer);
-        f("bastuDoorTimer", bastuDoorTimer);
-        f("color", color);
     }
     void methods(engine::Methods& m) override {
         m("startTextSound", &Probe::startTextSound);
@@ -80,9 +69,14 @@ protected:
     playerDead* films = nullptr;
     Obj* controller = nullptr;
     Obj *player = nullptr, *playerCam = nullptr, *hexma = nullptr, *joystick = nullptr;
-    Probe *controllerProbe = nullptr, *footsteps = nullptr, *sensitivity = nullptr, *brain = nullptr,
-          *hexmaNav = nullptr, *camera = nullptr, *renderSettings = nullptr, *extraDayText = nullptr,
-          *startText = nullptr, *background = nullptr, *eyes = nullptr;
+    FPSControllerNEW* body = nullptr;
+    Footsteps* footsteps = nullptr;
+    EnemyAIHexma* brain = nullptr;
+    engine::NavAgent* hexmaNav = nullptr;
+    engine::Camera* camera = nullptr;
+    engine::RenderSettings* renderSettings = nullptr;
+    engine::MeshRenderer* eyes = nullptr;
+    Probe *extraDayText = nullptr, *startText = nullptr, *background = nullptr;
     std::vector<Probe*> chaseFaders;  // plain, Nightmare, Halloween, Christmas
     engine::ClipPlayer* wakeClips = nullptr;
     engine::Image* blackScreen = nullptr;
@@ -106,6 +100,14 @@ protected:
         p->setEnabled(enabled);
         return p;
     }
+    template <class T>
+    T* add(Obj& o, bool enabled = true) {
+        auto* c = o.addComponent<T>();
+        c->setEnabled(enabled);
+        return c;
+    }
+    // The look sensitivity holder wins across games: the one the day cycle writes now.
+    saveSensitivityData* sensitivity() const { return carried<saveSensitivityData>(day->savedValue); }
     engine::Ref<engine::Image> title(engine::Ref<engine::SceneObject>& parentField, const std::string& parentName,
                                      const std::string& imageName) {
         Obj& parent = obj(parentName, true);
@@ -152,15 +154,15 @@ protected:
         day->animationHolder = &anim;
         day->playerInBed = &obj("playerInBed", true);
         player = &obj("Player", false);
-        controllerProbe = probe(*player, "FPSControllerNEW");
+        body = add<FPSControllerNEW>(*player, false);
         day->Player = player;
         playerCam = &make("playerCam", player);
-        footsteps = probe(*playerCam, "Footsteps");
+        footsteps = add<Footsteps>(*playerCam);
         day->playerCam = playerCam;
         Obj& clipPlane = make("clipPlaneHolder");
-        camera = probe(clipPlane, "Camera");
+        camera = add<engine::Camera>(clipPlane);
         day->clipPlaneHolder = &clipPlane;
-        renderSettings = probe(make("Lighting"), "RenderSettings");
+        renderSettings = add<engine::RenderSettings>(make("Lighting"));
         day->kliverUrBedLjud = &obj("kliverUrBedLjud", false);
         day->mittPrick = &obj("mittPrick", false);
         joystick = &obj("joystick", false);
@@ -172,11 +174,14 @@ protected:
 
         hexma = &make("HexmaParent");
         hexma->setPosition(hexmaScenePos);
-        brain = probe(*hexma, "EnemyAIHexma", false);
-        hexmaNav = probe(*hexma, "NavAgent", false);
+        brain = add<EnemyAIHexma>(*hexma, false);
+        brain->playerNearHexma = brain->playerHaveTeddy = brain->playerHiding = brain->hexmaInBastu = true;
+        brain->bastuTimeOff = true;
+        brain->timerBed = 9;
+        hexmaNav = add<engine::NavAgent>(*hexma, false);
         day->Hexma = hexma;
         Obj& eyeObj = make("HexmaEyeColor", hexma);
-        eyes = probe(eyeObj, "MeshRenderer");
+        eyes = add<engine::MeshRenderer>(eyeObj);
         day->HexmaEyeColor = &eyeObj;
         engine::Ref<engine::SceneObject>* startFields[] = {&day->HexmaStartPos1, &day->HexmaStartPos2,
                                                            &day->HexmaStartPos3, &day->HexmaStartPos4};
@@ -241,8 +246,8 @@ protected:
         extraDayText = probe(extra, "HexmaGoneText");
         day->playerGetExtraDay = &extra;
         Obj& saved = make("savedValue");
-        sensitivity = probe(saved, "saveSensitivityData");
-        day->savedValue = &saved;
+        day->savedValue = &saved;  // before the holder starts: a second game's copy redirects it
+        add<saveSensitivityData>(saved);
         day->gallercollider = &obj("gallercollider", true);
         for (auto [field, name] : {std::pair{&day->bloodHanging, "bloodHanging"}, {&day->rats, "rats"},
                                    {&day->Halloween, "Halloween"}, {&day->Skeleton, "Skeleton"},

@@ -4,9 +4,9 @@
 #include "engine/audio/AudioSource.h"
 
 #include "flow/Achievements.h"
-#include "flow/Fades.h"
-#include "flow/SettingsKeys.h"
 #include "tests/flow/DayCycleFixture.h"
+#include "utilities/Fades.h"
+#include "utilities/SettingsKeys.h"
 
 namespace hexma::test {
 namespace {
@@ -110,8 +110,10 @@ TEST_F(DayCycleTest, SensitivityZeroOrAbsentBecomes150) {
         eng.unloadScene();
         set(keys::SensSlideData, value);
         buildHouse();
+        ASSERT_NE(sensitivity(), nullptr);
+        sensitivity()->sliderValue = -1;  // whatever the holder kept from the last game
         frames(1);
-        EXPECT_EQ(sensitivity->sliderValue, expected) << "SensSlideData " << value;
+        EXPECT_EQ(sensitivity()->sliderValue, expected) << "SensSlideData " << value;
         EXPECT_EQ(stored(keys::SensSlideData), value) << "the store itself is not rewritten";
     }
 }
@@ -283,7 +285,7 @@ TEST_F(DayCycleTest, TraceShowsDayControlAndTickFields) {
     EXPECT_NE(ticks[5].find("\"control\":false"), std::string::npos);
     EXPECT_NE(ticks.back().find("\"control\":true"), std::string::npos);
     // A caught player has no control.
-    controllerProbe->playerCaught = true;
+    body->playerCaught = true;
     runFor(1.0);
     EXPECT_NE(traced("tick").back().find("\"control\":false"), std::string::npos);
 }
@@ -377,9 +379,9 @@ TEST_P(MorningTest, DispatchByDayAndPainting) {
         EXPECT_TRUE(ads->playerStillInGame);
     }
     EXPECT_FALSE(chaseFaders[0]->startFade);
-    EXPECT_EQ(controllerProbe->day2, m.limp2);
+    EXPECT_EQ(body->day2, m.limp2);
     EXPECT_EQ(footsteps->day2, m.limp2);
-    EXPECT_EQ(controllerProbe->day3, m.limp3);
+    EXPECT_EQ(body->day3, m.limp3);
     EXPECT_EQ(footsteps->day3, m.limp3);
     for (const char* t : {"day2Text", "day3Text", "day4Text", "day5Text", "day5LastDayText", "day6Text"})
         EXPECT_EQ(eng.find(t) != nullptr, !(m.title && std::string(t) == m.title)) << t;
@@ -396,7 +398,7 @@ TEST_P(MorningTest, DispatchByDayAndPainting) {
     EXPECT_EQ(brain->bastuTimer, 15);
     EXPECT_EQ(brain->bastuDoorTimer, 20);
     EXPECT_EQ(brain->timerBed, 0.0f);
-    EXPECT_EQ(eyes->color, (engine::Color{0.588f, 0.588f, 0.588f, 1.0f}));
+    EXPECT_EQ(eyes->material.color, (engine::Color{0.588f, 0.588f, 0.588f, 1.0f}));
     EXPECT_EQ(traced("control_granted").size(), 2u);
 }
 

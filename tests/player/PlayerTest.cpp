@@ -22,7 +22,6 @@
 #include "engine/store/Store.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
-#include "flow/SettingsKeys.h"
 #include "player/CameraFollowExample.h"
 #include "player/FPSControllerNEW.h"
 #include "player/Footsteps.h"
@@ -30,6 +29,8 @@
 #include "player/Sensitivity.h"
 #include "player/playerCrawl.h"
 #include "tests/support/Fixture.h"
+#include "utilities/CaptureRequests.h"
+#include "utilities/SettingsKeys.h"
 
 using namespace engine;
 using hexma::test::EngineTest;
@@ -37,12 +38,9 @@ using namespace hexma;
 
 namespace {
 
-// Stands in for the capture behaviour of another subsystem: only the request flag it owns.
-class playerCaught : public Behaviour {
+// The capture requests as the game flow carries them on the player, without its sequences.
+class playerCaught : public CaptureRequests {
     HEXMA_TYPE(playerCaught)
-public:
-    bool playerFallDead = false;
-    void fields(Fields& f) override { f("playerFallDead", playerFallDead); }
 };
 
 // Keeps the longest air time the controller reported before a landing reset it.

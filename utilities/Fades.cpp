@@ -1,4 +1,4 @@
-#include "flow/Fades.h"
+#include "utilities/Fades.h"
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Time.h"

@@ -1,5 +1,6 @@
 #pragma once
-// Shared fades and small guards of the game flow: title fades, the black screen, one-shot latches.
+// Shared fades and small helpers of the game's behaviours: title fades, the black screen, switching
+// objects, the behaviour an object carries, one-shot latches.
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/sequence/Sequence.h"
@@ -18,6 +19,12 @@ void fadeBlackScreen(engine::Graphic* screen, float target, float seconds);
 // Switches an object on or off; a missing object is left alone.
 inline void setActive(engine::SceneObject* obj, bool on) {
     if (obj) obj->setActive(on);
+}
+
+// The component of type T on the referenced object; nullptr for an empty reference or none there.
+template <class T>
+T* carried(const engine::Ref<engine::SceneObject>& obj) {
+    return obj ? obj->getComponent<T>() : nullptr;
 }
 
 // A latch that lets something happen once: first() is true on the first call only.
