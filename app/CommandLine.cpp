@@ -26,7 +26,9 @@ const char* usageText() {
            "  --size WxH           window (or offscreen image) size in pixels (default 1280x720)\n"
            "  --fullscreen         start in fullscreen (F11 toggles)\n"
            "  --fps N              frame-rate target: 30, 60 or -1 for unlimited (default 60)\n"
-           "  --no-vsync           do not wait for the display's refresh\n";
+           "  --no-vsync           do not wait for the display's refresh\n"
+           "  --stats              at exit, print fps, frame time p50/p99 and draw calls and\n"
+           "                       triangles per frame of the run\n";
 }
 
 namespace {
@@ -115,6 +117,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
             o.fps = static_cast<int>(f);
         } else if (a == "--no-vsync") {
             o.vsync = false;
+        } else if (a == "--stats") {
+            o.stats = true;
         } else {
             return fail("unknown option: " + std::string(a));
         }

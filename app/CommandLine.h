@@ -29,6 +29,7 @@ struct Options {
     bool fullscreen = false;
     int fps = 60;                         // --fps 30|60|-1
     bool vsync = true;                    // --no-vsync
+    bool stats = false;                   // --stats: frame times and draw counts, printed at exit
 };
 
 struct ParseResult {

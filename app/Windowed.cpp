@@ -14,6 +14,7 @@
 #include "engine/input/Bindings.h"
 #include "engine/input/InputScript.h"
 #include "app/EngineModules.h"
+#include "app/Headless.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/store/Store.h"
@@ -109,7 +110,7 @@ void RunExtras::beforeFrame() {
 
 bool RunExtras::finish() { return engine_.service<engine::RenderSystem>().finishScreenshots(); }
 
-int runWindowed(const Options& opt, const std::string& assetsDir) {
+int runWindowed(const Options& opt, const std::string& assetsDir, RunObserver* observer) {
     if (!engine::Window::displayAvailable()) {
         engine::Log::error("no display to open a window on (DISPLAY is not set); run with --headless");
         return 1;
@@ -172,11 +173,14 @@ int runWindowed(const Options& opt, const std::string& assetsDir) {
             if (rs.vsync() != vsync) window->setVsync(vsync = rs.vsync());
             auto now = Clock::now();
             // A long stall (dragging the window, a debugger) counts as one tenth of a second.
-            double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
+            const double interval = std::chrono::duration<double>(now - last).count();
+            double dt = std::min(0.1, interval);
             last = now;
             extras.beforeFrame();
             eng.frame(dt);
             window->present();
+            // The first interval includes the scene load; frames are counted from the second.
+            if (observer && eng.frameCount() > 1) observer->frameDone(eng, interval);
             if (int fps = rs.targetFrameRate(); fps > 0) {
                 auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
                 std::this_thread::sleep_until(next);

@@ -13,9 +13,12 @@ class Window;
 
 namespace hexma {
 
+class RunObserver;
+
 // Plays in a window until the player closes it (or --seconds pass). Exit code: 0, or 1 when no
-// window can be opened (no display: one line suggesting --headless).
-int runWindowed(const Options& opt, const std::string& assetsDir);
+// window can be opened (no display: one line suggesting --headless). The observer is told the
+// time between frames, as the player sees it.
+int runWindowed(const Options& opt, const std::string& assetsDir, RunObserver* observer = nullptr);
 
 // The --input, --screenshot and --view options of a run.
 class RunExtras {

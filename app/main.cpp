@@ -1,23 +1,18 @@
 // hexma: the game, windowed or headless, and its checking tools.
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "app/EngineModules.h"
+#include "app/FrameStats.h"
 #include "app/GameRegistry.h"
+#include "app/Headless.h"
 #include "app/Windowed.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/Trace.h"
 #include "engine/io/SceneFile.h"
-#include "engine/store/Store.h"
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) { g_stop = 1; }
 
 int checkScenes(const std::string& assets) {
     engine::io::LoadReport r = engine::io::checkAll(assets, hexma::installEngineLoaders, hexma::checkSceneContent);
@@ -26,37 +21,18 @@ int checkScenes(const std::string& assets) {
     return r.ok() ? 0 : 1;
 }
 
-int runHeadless(const hexma::Options& opt, const std::string& assets) {
-    engine::EngineConfig cfg;
-    cfg.assetsDir = assets;
-    cfg.seed = opt.seed;
-    engine::Engine eng(cfg);
-    eng.setStore(std::make_unique<engine::SettingsStore>(opt.settingsPath.empty() ? engine::SettingsStore::defaultPath()
-                                                                                  : opt.settingsPath));
-    if (!opt.tracePath.empty() && !engine::Trace::open(opt.tracePath)) return 1;
-    for (auto& [key, value] : opt.sets) eng.store().write(key, value);
-    hexma::installEngineLoaders(eng);
-    hexma::traceSceneStats(eng);
-    hexma::RunExtras extras(eng, opt, nullptr);
-    if (!extras.ok()) return extras.exitCode();
-    if (!eng.loadSceneNow(opt.scene)) {
-        engine::Trace::close();
-        return 1;
+// --stats: frame times and the renderer's load of the whole run, one line at its end.
+class StatsPrinter final : public hexma::RunObserver {
+public:
+    void frameDone(engine::Engine& e, double wallSeconds) override {
+        stats_.add(wallSeconds);
+        stats_.addRenderer(e);
     }
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-    const double dt = 1.0 / 60.0;
-    while (!eng.quitRequested() && !g_stop) {
-        if (opt.seconds > 0 && eng.time() + 1e-9 >= opt.seconds) break;
-        extras.beforeFrame();
-        eng.frame(dt);
-    }
-    bool shotsOk = extras.finish();
-    // Unflushed settings are kept when the game stops, however it stops.
-    eng.store().flushIfDirty();
-    engine::Trace::close();
-    return shotsOk ? 0 : 1;
-}
+    void print() const { std::printf("%s\n", stats_.summary().c_str()); }
+
+private:
+    hexma::FrameStats stats_;
+};
 
 }  // namespace
 
@@ -75,6 +51,9 @@ int main(int argc, char** argv) {
     hexma::registerGameBehaviours();
     std::string assets = engine::io::findAssetsDir(argv[0]);
     if (opt.checkScenes) return checkScenes(assets);
-    if (!opt.headless) return hexma::runWindowed(opt, assets);
-    return runHeadless(opt, assets);
+    std::unique_ptr<StatsPrinter> stats = opt.stats ? std::make_unique<StatsPrinter>() : nullptr;
+    const int code = opt.headless ? hexma::runHeadless(opt, assets, stats.get())
+                                  : hexma::runWindowed(opt, assets, stats.get());
+    if (stats) stats->print();
+    return code;
 }

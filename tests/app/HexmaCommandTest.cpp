@@ -91,11 +91,16 @@ TEST_F(HexmaCommandTest, HelpAndBadArgumentsExitCodes) {
     EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1);
 }
 
-TEST_F(HexmaCommandTest, HeadlessRunWritesOneTickPerGameSecondAndTheSettingsItWasGiven) {
+TEST_F(HexmaCommandTest, HeadlessRunWritesOneTickPerGameSecondTheSettingsItWasGivenAndItsStatsOnce) {
     fs::path trace = dir / "t.jsonl", settings = dir / "settings.json";
     auto r = run("--headless --scene Scene --seconds 30 --trace '" + trace.string() + "' --settings '" +
-                 settings.string() + "' --set DiffData=2");
+                 settings.string() + "' --set DiffData=2 --stats");
     ASSERT_EQ(r.code, 0) << r.err;
+    // --stats: one line at exit over all 1,800 frames; headless, nothing is drawn.
+    const size_t stats = r.out.find("stats: frames=1800 fps=");
+    ASSERT_NE(stats, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("stats:", stats + 1), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("draw_calls_per_frame=0.0 triangles_per_frame=0\n", stats), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find("error:"), std::string::npos) << r.err;
     auto lines = traceLines(trace);
     int ticks = 0;

@@ -216,6 +216,8 @@ NavStats World::stats() const {
     s.carveRequests = carveRequests;
     s.tilesRebuilt = compressor.unpacked - unpackedAtBake;
     for (const NavObstacle* o : obstacles) s.standIns += static_cast<int>(o->standIns_.size());
+    if (crowd)
+        for (int i = 0; i < crowd->getAgentCount(); ++i) s.crowd += crowd->getAgent(i)->active ? 1 : 0;
     return s;
 }
 

@@ -556,6 +556,7 @@ public:
               RenderStats& stats) override {
         const int W = std::max(1, static_cast<int>(drawable.x)), H = std::max(1, static_cast<int>(drawable.y));
         stats.drawCalls = stats.meshes = stats.particles = stats.culled = stats.batches = 0;
+        stats.triangles = 0;
         const float scale = rs.quality() == Quality::Low ? 0.6f : rs.quality() == Quality::Medium ? 0.8f : 1.0f;
         const int sw = std::max(1, static_cast<int>(static_cast<float>(W) * scale));
         const int sh = std::max(1, static_cast<int>(static_cast<float>(H) * scale));
@@ -746,6 +747,7 @@ public:
             bindVao(emptyVao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++stats.drawCalls;
+            ++stats.triangles;
             glDepthMask(GL_TRUE);
         }
 
@@ -876,6 +878,7 @@ public:
         bindVao(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
+        stats.triangles += g.count / 3;
     }
 
     void drawMesh(const MeshRenderer& m, const Material& mat, RenderStats& stats) {
@@ -1070,6 +1073,7 @@ public:
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pverts.size() / 9));
         ++stats.drawCalls;
+        stats.triangles += static_cast<int64_t>(pverts.size() / 27);
     }
 
     // ---------- overlay ----------
@@ -1135,6 +1139,7 @@ public:
                      GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
         ++stats.drawCalls;
+        stats.triangles += static_cast<int64_t>(verts.size() / 3);
         verts.clear();
     }
 

@@ -32,6 +32,7 @@ struct NavStats {
     uint64_t carveRequests = 0;  // obstacle cuts added to or removed from the tile cache
     uint64_t tilesRebuilt = 0;   // mesh tiles rebuilt for those cuts
     int standIns = 0;            // discs agents steer around now (non-carving or moving obstacles)
+    int crowd = 0;               // agents in the crowd now, stand-in discs included
 };
 
 struct NavPath {

@@ -2,6 +2,7 @@
 // The renderer of an engine: gathers cameras, meshes, lights and particles, and draws them with
 // the GL backend when a window is attached. Without one it is the null renderer (headless runs):
 // cameras and particles still update, nothing is drawn.
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -23,8 +24,10 @@ class Window;
 // with 2 lamps, High at full resolution with 4 lamps. Fog is per pixel at every level.
 enum class Quality : uint8_t { Low = 0, Medium = 1, High = 2 };
 
+// What the last drawn frame cost.
 struct RenderStats {
     int drawCalls = 0;
+    int64_t triangles = 0;
     int meshes = 0;       // renderers drawn (merged ones included)
     int culled = 0;       // renderers and merged batches outside the view
     int batches = 0;      // merged static draws made this frame
