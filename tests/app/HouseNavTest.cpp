@@ -1,5 +1,6 @@
 // The shipped house, loaded as the game loads it: the Hexma's start points, the player's spawn and
-// every patrol waypoint lie on the baked navigation mesh, and her patrol can reach every waypoint.
+// every patrol waypoint lie on the baked navigation mesh, her patrol can reach every waypoint, and
+// her paths go round open door leaves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,6 +85,42 @@ TEST_F(HouseNav, SpiderCellarStaysOffHerMeshAndTheInnerAtticStaysOn) {
                              std::abs(path.corners.back().y - c.goal.y) < 1.0f;
         EXPECT_EQ(arrives, c.reachable) << c.where;
     }
+}
+
+// An open door leaf stands out of the wall into the room. She must walk round its free end: the
+// leaf is cut out of her mesh (a path between its two faces goes round it) and stands in her
+// crowd as no disc, which would only make her creep against it with her path running through it.
+TEST_F(HouseNav, PathsGoRoundOpenDoorLeavesAndTheLeavesStandInNoCrowd) {
+    int leaves = 0, walkedRound = 0;
+    for (engine::SceneObject* leaf : eng.findAll("DoorLeaf")) {
+        const std::string door = leaf->parent() && leaf->parent()->parent() ? leaf->parent()->parent()->name() : "?";
+        SCOPED_TRACE(door);
+        ++leaves;
+        // The leaf's footprint: its length along its local x, its thickness along z.
+        const Vec3 c = leaf->position(), scale = leaf->lossyScale();
+        const Vec3 u = leaf->rotation() * Vec3{1, 0, 0}, v = leaf->rotation() * Vec3{0, 0, 1};
+        const auto inside = [&](Vec3 p) {
+            const Vec3 d = p - c;
+            return std::abs(engine::dot(d, u)) < scale.x / 2 && std::abs(engine::dot(d, v)) < scale.z / 2;
+        };
+        // Off each face at its middle, on the floor, just outside the cut (half a unit off the face).
+        const Vec3 floor{c.x, c.y - scale.y / 2, c.z};
+        Vec3 a, b;
+        // A leaf opened into a corner has floor on one face only: nothing to walk round there.
+        if (!nav().samplePosition(floor + v * 0.8f, 0.5f, a) || !nav().samplePosition(floor - v * 0.8f, 0.5f, b)) continue;
+        ++walkedRound;
+        engine::NavPath path = nav().findPath(a, b);
+        ASSERT_EQ(path.status, engine::NavPathStatus::Complete);
+        EXPECT_GE(path.corners.size(), 3u) << "a straight path runs through the leaf";
+        for (size_t i = 1; i < path.corners.size(); ++i)
+            for (int k = 0; k <= 100; ++k) {
+                const Vec3 p = engine::lerp(path.corners[i - 1], path.corners[i], static_cast<float>(k) / 100.0f);
+                if (inside({p.x, c.y, p.z})) { ADD_FAILURE() << "the path crosses the leaf at " << p.x << ", " << p.z; break; }
+            }
+    }
+    EXPECT_GT(walkedRound, leaves / 2) << "of " << leaves << " leaves";
+    eng.frame(1.0 / 60.0);
+    EXPECT_EQ(nav().stats().standIns, 0);
 }
 
 }  // namespace

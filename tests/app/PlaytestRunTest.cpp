@@ -48,6 +48,29 @@ protected:
             if (l["event"] == event) return &l;
         return nullptr;
     }
+    // The longest span of ticks in which she stays within 1 unit of where it began while her state
+    // is "patrol" or "noise": walking, she leaves that circle within a few seconds.
+    static double longestPin(const std::vector<json>& lines) {
+        struct Tick { double t; std::vector<double> pos; bool moving; };
+        std::vector<Tick> ticks;
+        for (const json& l : lines)
+            if (l["event"] == "tick" && l.contains("hexma")) {
+                const std::string state = l["hexma"]["state"];
+                ticks.push_back({l["t"].get<double>(), l["hexma"]["pos"], state == "patrol" || state == "noise"});
+            }
+        double longest = 0;
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            if (!ticks[i].moving) continue;
+            size_t k = i;
+            const auto near = [&](const Tick& o) {
+                const std::vector<double>& a = ticks[i].pos;
+                return std::hypot(o.pos[0] - a[0], o.pos[2] - a[2]) <= 1.0 && std::abs(o.pos[1] - a[1]) <= 1.0;
+            };
+            while (k + 1 < ticks.size() && ticks[k + 1].moving && near(ticks[k + 1])) ++k;
+            longest = std::max(longest, ticks[k].t - ticks[i].t);
+        }
+        return longest;
+    }
     static const json* tickAt(const std::vector<json>& lines, double t) {
         for (const json& l : lines)
             if (l["event"] == "tick" && std::abs(l["t"].get<double>() - t) < 1e-6) return &l;
@@ -212,10 +235,19 @@ TEST_F(PlaytestRun, WhileThePlayerHidesHerPatrolCoversTheHouseAndSheNeverStandsP
     EXPECT_GE(visited.size(), 10u);
     EXPECT_EQ(storeys, (std::set<int>{-1, 0, 1, 2})) << "cellar, F1, F2 and the attic";
     EXPECT_LT(longestStand, 40.0) << "the safe timer moves her on after 40 s";
+    EXPECT_LT(longestPin(lines), 30.0) << "patrolling, she stands within 1 unit for 30 s";
     for (double c : captures)
         EXPECT_TRUE(std::any_of(arrivals.begin(), arrivals.end(), [&](double a) { return a > c; }))
             << "no patrol after the capture at " << c;
     EXPECT_EQ(first(lines, "game_over"), nullptr);
+}
+
+// Seed 3 sends her up the tunnel stairs into the crow room, past the open leaf of its door on the
+// way out: with her path running through the leaf she crept against it for 229 s.
+TEST_F(PlaytestRun, SheWalksPastOpenDoorLeavesInsteadOfStandingPinnedAgainstThem) {
+    auto lines = run("--seconds 900 --seed 3 --set DiffData=0 --input '" + data("hide-in-the-garage.txt") + "'");
+    ASSERT_GT(lines.size(), 900u);
+    EXPECT_LT(longestPin(lines), 30.0) << "patrolling, she stands within 1 unit for 30 s";
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ struct World {
     dtQueryFilter filter;
     float extents[3] = {2.0f, 4.0f, 2.0f};
     float bakeRadius = 0.4f;  // the agent radius the mesh is eroded by; cuts are grown by it too
+    float bakeClimb = 0.35f;  // the step agents climb; cuts reach this far below the obstacle
 
     NavBakeInfo info;
     uint64_t carveRequests = 0;          // since the bake

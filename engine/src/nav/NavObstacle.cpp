@@ -128,9 +128,14 @@ bool World::releaseCut(NavObstacle& o) {
 }
 
 // The cut is the footprint grown by the agent radius, as the baked mesh keeps that far from
-// walls: agents then pass a carved obstacle with their whole body outside it.
-bool World::cut(NavObstacle& o, const ObstaclePose& sh) {
+// walls: agents then pass a carved obstacle with their whole body outside it. It reaches a step
+// below the obstacle, so one hanging just clear of the floor (a door leaf) still cuts the floor.
+bool World::cut(NavObstacle& o, const ObstaclePose& pose) {
     dtObstacleRef ref = 0;
+    ObstaclePose sh = pose;
+    const float drop = std::max(bakeClimb, 0.0f);
+    sh.center.y -= drop * 0.5f;
+    sh.half.y += drop * 0.5f;
     float c[3];
     fromVec(sh.center, c);
     const float grow = std::max(bakeRadius, 0.0f);
@@ -157,7 +162,7 @@ bool World::cut(NavObstacle& o, const ObstaclePose& sh) {
     if (dtStatusFailed(st)) return false;  // request queue full: tried again next update
     ++carveRequests;
     o.tileObstacle_ = ref;
-    o.carved_ = sh;
+    o.carved_ = pose;
     return true;
 }
 

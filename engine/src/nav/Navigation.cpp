@@ -114,6 +114,7 @@ bool World::bake() {
     if (in.tris.empty()) return false;
     const BakeGrid grid = planGrid(in);
     bakeRadius = in.settings.radius;
+    bakeClimb = in.settings.climb;
     info.inputHash = in.hash();
     info.tiles = grid.tilesX * grid.tilesZ;
 
