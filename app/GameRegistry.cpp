@@ -2,6 +2,7 @@
 
 #include "enemy/Registry.h"
 #include "flow/Registry.h"
+#include "items/Registry.h"
 #include "menus/Registry.h"
 #include "player/Registry.h"
 
@@ -13,6 +14,7 @@ void registerGameBehaviours() {
     registerFlowBehaviours();
     registerEnemyBehaviours();
     registerPlayerBehaviours();
+    registerItemsBehaviours();
 }
 
 }  // namespace hexma

@@ -1,0 +1,11 @@
+#include "items/LayoutItems.h"
+
+namespace hexma {
+
+void LayoutItems::onEnable() {
+    // Items picked up meanwhile are gone (their Refs read empty); the rest come back.
+    for (auto& item : items)
+        if (auto* o = item.get()) o->setActive(true);
+}
+
+}  // namespace hexma

@@ -1,0 +1,126 @@
+// The items of the shipped house as the game loads them, checked against the item table: what the
+// view ray can hit, what the hand holds, and what a drop spawns.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#if defined(HEXMA_WITH_PHYSICS) && defined(HEXMA_WITH_RENDER)
+#include "engine/core/Asset.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "tests/app/HouseScene.h"
+
+namespace {
+
+using nlohmann::json;
+
+json itemTable() {
+    std::ifstream in(HEXMA_ITEM_TABLE);
+    return json::parse(in);
+}
+
+std::set<std::string> itemTags(const json& table) {
+    std::set<std::string> tags{"ammo"};
+    for (auto& it : table["items"])
+        if (it["tag"].is_string()) tags.insert(it["tag"].get<std::string>());
+    return tags;
+}
+
+void forEachObject(engine::SceneObject& o, const std::function<void(engine::SceneObject&)>& fn) {
+    fn(o);
+    for (auto* c : o.children()) forEachObject(*c, fn);
+}
+
+int collidersBelow(engine::SceneObject& o) {
+    int n = 0;
+    for (auto* c : o.children()) forEachObject(*c, [&](engine::SceneObject& d) { n += d.getComponent<engine::Collider>() != nullptr; });
+    return n;
+}
+
+class ItemContent : public hexma::test::HouseScene {
+protected:
+    // The one object of that name, active or not (the player starts inactive).
+    engine::SceneObject* anyNamed(const std::string& name) {
+        engine::SceneObject* found = nullptr;
+        int n = 0;
+        for (auto* root : eng.roots())
+            forEachObject(*root, [&](engine::SceneObject& o) {
+                if (o.name() == name && ++n == 1) found = &o;
+            });
+        EXPECT_EQ(n, 1) << name;
+        return found;
+    }
+};
+
+// The pickup removes the object its ray hit: that must be the whole visible item, so the tag,
+// the collider and a renderer sit on the root and nothing below it can be hit.
+TEST_F(ItemContent, EveryPickableIsHitOnItsRootAndCarriesItsWholeModel) {
+    const auto tags = itemTags(itemTable());
+    int pickables = 0;
+    for (auto* root : eng.roots())
+        forEachObject(*root, [&](engine::SceneObject& o) {
+            if (!tags.count(o.tag())) return;
+            SCOPED_TRACE(o.path());
+            ++pickables;
+            auto* col = o.getComponent<engine::Collider>();
+            ASSERT_NE(col, nullptr);
+            EXPECT_FALSE(col->isTrigger());
+            EXPECT_EQ(o.layer(), 0) << "the pick-up ray ignores only \"Ignore Raycast\"";
+            EXPECT_NE(o.getComponent<engine::MeshRenderer>(), nullptr);
+            EXPECT_EQ(collidersBelow(o), 0);
+            EXPECT_EQ(o.getComponent<engine::Rigidbody>(), nullptr) << "a pickable lies still, also in a drawer";
+        });
+    // 19 items in five layouts, the fixed homes, the code notes and batteries.
+    EXPECT_GE(pickables, 95 + 30);
+}
+
+TEST_F(ItemContent, HeldCopiesAreInactiveAndHaveNoCollider) {
+    auto* hand = anyNamed("hand");
+    ASSERT_NE(hand, nullptr);
+    const json table = itemTable();
+    for (auto& it : table["items"]) {
+        if (!it["held"].is_string()) continue;
+        const std::string name = it["held"].get<std::string>() + "Held";
+        SCOPED_TRACE(name);
+        auto* held = hand->findChild(name);
+        ASSERT_NE(held, nullptr);
+        EXPECT_FALSE(held->activeSelf());
+        EXPECT_EQ(held->tag(), "Untagged");
+        EXPECT_EQ(held->getComponent<engine::Collider>(), nullptr);
+        EXPECT_EQ(collidersBelow(*held), 0);
+        EXPECT_NE(held->getComponent<engine::MeshRenderer>(), nullptr);
+    }
+}
+
+// A dropped copy must fall, be picked up again by its tag, and give the landing noise a trigger.
+TEST_F(ItemContent, EveryDropTemplateSpawnsATaggedFallingCopyWithAnEmptyTrigger) {
+    const json table = itemTable();
+    for (auto& it : table["items"]) {
+        const std::string name = it["template"];
+        SCOPED_TRACE(name);
+        auto* tmpl = eng.asset<engine::Template>(name);
+        ASSERT_NE(tmpl, nullptr);
+        engine::SceneObject* copy = eng.spawn(*tmpl, {0, 40, 0});
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->name(), name + "(Clone)");
+        EXPECT_EQ(copy->tag(), it["tag"].is_string() ? it["tag"].get<std::string>() : "Untagged");
+        auto* body = copy->getComponent<engine::Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_FALSE(body->isKinematic());
+        auto* trigger = copy->findChild("landTrigger");
+        ASSERT_NE(trigger, nullptr);
+        auto* col = trigger->getComponent<engine::Collider>();
+        ASSERT_NE(col, nullptr);
+        EXPECT_TRUE(col->isTrigger());
+        EXPECT_TRUE(trigger->getComponents<engine::Behaviour>().empty());
+        eng.destroy(copy);
+    }
+}
+
+}  // namespace
+#endif
