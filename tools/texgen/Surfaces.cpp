@@ -90,11 +90,11 @@ Canvas wallpaper(uint32_t seed, Rgb ground, Rgb stripe, Rgb motif) {
             const float pu = fract(u * 4 + 0.5f) - 0.5f, pv = fract(v * 4 + (static_cast<int>(row) % 2) * 0.5f) - 0.5f;
             const float ang = std::atan2(pv, pu);
             const float r = std::hypot(pu, pv);
-            const float petal = 0.09f + 0.05f * std::cos(4 * ang);
-            if (r < petal) col = mix(col, motif, 0.8f);
-            if (r < 0.025f) col = mix(col, stripe, 0.9f);
+            const float petal = 0.06f + 0.035f * std::cos(4 * ang);
+            col = mix(col, motif, 0.55f * clamp01((petal - r) * 256.0f / 4.0f + 0.5f));
+            if (r < 0.018f) col = mix(col, stripe, 0.7f);
             // Stems between flowers.
-            if (std::fabs(pu) < 0.006f && std::fabs(pv) > 0.14f && std::fabs(pv) < 0.36f) col = mix(col, motif, 0.6f);
+            if (std::fabs(pu) < 0.005f && std::fabs(pv) > 0.12f && std::fabs(pv) < 0.38f) col = mix(col, motif, 0.35f);
             // Age: fading and damp.
             const float age = n.fbm(u, v, 3, 5);
             col = mix(col, col * 0.72f, smooth(0.4f, 0.9f, age));

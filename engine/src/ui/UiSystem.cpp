@@ -233,6 +233,9 @@ void UiSystem::layout() {
                 it.max = px.max;
                 it.color = g->color;
                 it.color.a = g->color.a * st.alpha;
+                // A rectangle turned about the screen's axis (a spinner) turns on screen.
+                float turn = o.eulerAngles().z;
+                it.rotation = turn > 180.0f ? turn - 360.0f : turn;
                 if (auto* img = dynamic_cast<Image*>(g)) {
                     it.kind = OverlayItem::Kind::Quad;
                     if (Sprite* sp = img->sprite.get()) {
@@ -313,12 +316,15 @@ void drawLabel(UiBox rect, std::string_view text, float fontSize, Color color) {
 Vec2 screenSize() { return Engine::current().service<InputState>().screenSize(); }
 
 void installUiAssets(Engine& e) {
-    std::string dir = e.assetsDir();
-    e.setAssetLoader(Sprite::kTypeName, [dir](Engine&, const std::string& name) -> std::unique_ptr<Asset> {
-        if (dir.empty() || name.empty() || name.find("..") != std::string::npos) return nullptr;
+    // Sprites are images of assets/ui or of the generated icons (the build's cache/ui).
+    std::string dir = e.assetsDir(), cache = e.cacheDir();
+    e.setAssetLoader(Sprite::kTypeName, [dir, cache](Engine&, const std::string& name) -> std::unique_ptr<Asset> {
+        if (name.empty() || name.find("..") != std::string::npos) return nullptr;
         std::error_code ec;
-        if (!std::filesystem::exists(dir + "/ui/" + name + ".png", ec)) return nullptr;
-        return std::make_unique<Sprite>(name, "ui/" + name + ".png");
+        for (const std::string& root : {dir, cache})
+            if (!root.empty() && std::filesystem::exists(root + "/ui/" + name + ".png", ec))
+                return std::make_unique<Sprite>(name, "ui/" + name + ".png");
+        return nullptr;
     });
 }
 

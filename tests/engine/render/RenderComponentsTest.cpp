@@ -191,4 +191,20 @@ TEST_F(RenderComponentsTest, SceneFilesCreateTheRenderComponentsWithTheirFields)
     EXPECT_FALSE(eng.find("Steam")->getComponent<ParticleSystem>()->isPlaying());
 }
 
+TEST_F(RenderComponentsTest, TheSceneCheckReportsMeshesAndTexturesThatDoNotResolve) {
+    engine::registerRenderComponents();
+    const char* scene = R"({"objects": [
+      {"name": "Chair", "components": [{"type": "MeshRenderer", "mesh": "NoSuchChair"}]},
+      {"name": "Wall", "components": [{"type": "MeshRenderer", "mesh": "box", "texture": "NoSuchPaper", "tiling": -1}]},
+      {"name": "Plain", "components": [{"type": "MeshRenderer", "mesh": "sphere"}]}
+    ]})";
+    const std::string report = engine::io::loadSceneText(eng, scene, "fixture.json").format();
+    EXPECT_NE(report.find("Chair"), std::string::npos) << report;
+    EXPECT_NE(report.find("MeshRenderer.mesh: bad value: 'NoSuchChair' is neither a primitive nor a model"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("MeshRenderer.texture: bad value: no image 'NoSuchPaper'"), std::string::npos) << report;
+    EXPECT_NE(report.find("MeshRenderer.tiling: bad value: must not be negative"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Plain"), std::string::npos) << report;
+}
+
 }  // namespace

@@ -163,6 +163,19 @@ TEST_F(UiTest, ImageFillAndSpriteReachTheOverlay) {
     EXPECT_EQ(drawn()[1].uvMax, (Vec2{0.5f, 0.5f}));
 }
 
+TEST_F(UiTest, AnImageTurnedAboutTheScreenAxisTurnsOnScreenWithItsParents) {
+    SceneObject& holder = box("Holder", {0.5f, 0.5f}, {0, 0}, {200, 200});
+    Image& spinner = image("LoadingSnurra", {0.5f, 0.5f}, {0, 0}, {100, 100}, &holder);
+    Image& still = image("Notice", {0.5f, 0.5f}, {0, 0}, {100, 100});
+    holder.setLocalEulerAngles({0, 0, 30});
+    spinner.object().setLocalEulerAngles({0, 0, -75});
+    frames(1);
+    ASSERT_EQ(drawn().size(), 2u);
+    EXPECT_NEAR(drawn()[0].rotation, -45.0f, 1e-3f);  // parent and child add up, kept in -180..180
+    EXPECT_EQ(drawn()[1].rotation, 0.0f);
+    (void)still;
+}
+
 // One alpha: colour writes and cross-fades move the same value; fades run linearly in game time.
 TEST_F(UiTest, CrossFadeSharesTheOneAlphaAndANewFadeReplacesTheOld) {
     struct Step { double at; void (*act)(Graphic&); };

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <fstream>
+
 #include "engine/core/Overlay.h"
 #include "engine/render/Camera.h"
 #include "engine/render/PixelImage.h"
@@ -13,6 +15,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "render/Meshes.h"
+#include "render/ModelFormat.h"
 #include "tests/support/Fixture.h"
 
 namespace fs = std::filesystem;
@@ -38,8 +42,24 @@ protected:
     engine::Camera* cam = nullptr;
     fs::path png = fs::temp_directory_path() / ("hexma-render-" + std::to_string(::getpid()) + ".png");
 
+    fs::path cacheDir = fs::temp_directory_path() / ("hexma-render-cache-" + std::to_string(::getpid()));
+
     void SetUp() override {
         ::setenv("LP_NUM_THREADS", "2", 0);  // llvmpipe would take every core
+        // A mesh cache of the test's own: one green block, and one damaged file.
+        fs::create_directories(cacheDir / "models");
+        engine::modelfile::Model block;
+        engine::modelfile::Part part;
+        const engine::MeshData cube = engine::buildPrimitive(engine::Primitive::Box);
+        part.vertices = cube.vertices;
+        part.indices = cube.indices;
+        part.color = {0, 1, 0, 1};
+        block.parts.push_back(part);
+        block.boundsMin = {-0.5f, -0.5f, -0.5f};
+        block.boundsMax = {0.5f, 0.5f, 0.5f};
+        ASSERT_TRUE(engine::modelfile::write((cacheDir / "models" / "GreenBlock.hxm").string(), block));
+        std::ofstream(cacheDir / "models" / "Broken.hxm") << "HXM1 not really";
+        eng.setCacheDir(cacheDir.string());
         engine::WindowConfig c;
         c.width = 160;
         c.height = 90;
@@ -54,6 +74,7 @@ protected:
     void TearDown() override {
         if (window) rs.attach(nullptr);
         fs::remove(png);
+        fs::remove_all(cacheDir);
     }
     // A red box 3 units ahead, lit from behind the camera; a white wall at 40 units, far beyond
     // the fog's end; a linear fog from 5 to 20 units.
@@ -158,3 +179,36 @@ TEST_F(OffscreenRenderTest, TheSkyShowsUnlessTheCameraClearsToItsColour) {
 }
 
 }  // namespace
+
+// Static renderers are merged into shared draws; a change to one of them must still show.
+TEST_F(OffscreenRenderTest, AStaticRendererThatMovesOrRecoloursIsDrawnAsItNowIs) {
+    engine::SceneObject& box = *eng.find("RedBox");  // find() sees active objects only
+    auto* red = box.getComponent<engine::MeshRenderer>();
+    red->isStatic = true;
+    eng.find("FarWall")->getComponent<engine::MeshRenderer>()->isStatic = true;
+    EXPECT_TRUE(looksLike(shot().pixel(80, 45), {1, 0, 0, 1}));
+    red->material.color = {0, 0, 1, 1};
+    EXPECT_TRUE(looksLike(shot().pixel(80, 45), {0, 0, 1, 1})) << "the new colour";
+    box.setPosition({0, 30, 3});
+    EXPECT_TRUE(looksLike(shot().pixel(80, 45), kFog)) << "moved out of the view, the fogged wall shows";
+    box.setActive(false);
+    box.setPosition({0, 0, 3});
+    EXPECT_TRUE(looksLike(shot().pixel(80, 45), kFog)) << "deactivated, it is not drawn where it stood";
+}
+
+TEST_F(OffscreenRenderTest, ACachedModelDrawsWithItsPartColoursAndADamagedOneAsABox) {
+    engine::SceneObject& box = *eng.find("RedBox");  // find() sees active objects only
+    auto* red = box.getComponent<engine::MeshRenderer>();
+    red->material.color = {1, 1, 1, 1};
+    box.setActive(false);
+    red->mesh = "GreenBlock";
+    box.setActive(true);
+    EXPECT_TRUE(looksLike(shot().pixel(80, 45), {0, 1, 0, 1}));
+    red->isStatic = true;
+    EXPECT_TRUE(looksLike(shot().pixel(80, 45), {0, 1, 0, 1})) << "merged with the static draws";
+    box.setActive(false);
+    red->mesh = "Broken";
+    red->material.color = {1, 0, 0, 1};
+    box.setActive(true);
+    EXPECT_TRUE(looksLike(shot().pixel(80, 45), {1, 0, 0, 1})) << "an unreadable model is drawn as its box";
+}
