@@ -169,7 +169,10 @@ void endDay::putPlayerBack() {
     writeField(DoorHolder.get(), "openDoors", "playerTaken", false);
     writeField(PickUpHolder.get(), "PickUp", "playerTaken", false);
     writeField(PickUpHolder.get(), "PickUp", "dropObject", false);
-    if (auto* captures = player ? player->getComponent<playerCaught>() : nullptr) captures->soundPlaying = false;
+    if (auto* captures = carried<playerCaught>(Player)) {
+        captures->soundPlaying = false;
+        captures->stopFOV = false;  // the face zoom of her catch plays again on a later day
+    }
     if (auto* crawl = carried<playerCrawl>(playerHukarSigButton))
         crawl->playerIsStuck = false;
 

@@ -10,6 +10,7 @@
 #include "flow/CaptureShared.h"
 #include "flow/StartNewDay.h"
 #include "flow/hexmaRestart.h"
+#include "flow/playerCaught.h"
 #include "player/CameraFollowExample.h"
 #include "utilities/Fades.h"
 
@@ -114,6 +115,7 @@ engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
     writeField(DoorHolder.get(), "openDoors", "playerTaken", false);
     writeField(PickUpHolder.get(), "PickUp", "playerTaken", false);
     auto* player = Player.get();
+    if (auto* captures = carried<playerCaught>(Player)) captures->stopFOV = false;  // as the end of day does
     setActive(player, false);
     setActive(dropButtonHolder.get(), true);
     setActive(shootButtonHolder.get(), true);

@@ -1,5 +1,6 @@
 #include "player/Registry.h"
 
+#include "engine/core/Layers.h"
 #include "engine/core/Registry.h"
 #include "player/CameraFollowExample.h"
 #include "player/FPSControllerNEW.h"
@@ -13,6 +14,9 @@
 namespace hexma {
 
 void registerPlayerBehaviours() {
+    // The player's body (the mover's capsule) has its own layer: her eyes look through it to the
+    // three sight points on him, which carry small colliders of their own.
+    engine::Layers::define(8, "Player");
     using engine::ComponentRegistry;
     ComponentRegistry::add<FPSControllerNEW>();
     ComponentRegistry::add<NewJoystickScript>();

@@ -473,7 +473,8 @@ TEST_F(PlayerTest, PlayerPartLoadsOntoTheAnchorsWithoutProblems) {
     fs::copy_file(fs::path(assets) / "scenes/parts/player.json", dir / "parts/player.json", fs::copy_options::overwrite_existing);
     std::ofstream(dir / "Scene.json") << R"({"include": ["parts/player.json"], "objects": [
         {"name": "GameController"}, {"name": "HexmaParent", "tag": "hexma"},
-        {"name": "Player", "tag": "Player", "children": [{"name": "Main Camera", "tag": "MainCamera"}]}]})";
+        {"name": "Player", "tag": "Player", "children": [{"name": "PlayerHead", "children": [
+            {"name": "Main Camera", "tag": "MainCamera"}]}]}]})";
     registerEngineComponents();
     registerGameBehaviours();
     // An engine of its own that finds the shipped clips, sounds and templates.
@@ -488,5 +489,5 @@ TEST_F(PlayerTest, PlayerPartLoadsOntoTheAnchorsWithoutProblems) {
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->joystick && c->footstepScriptHolder && c->crouchButtonScript && c->cameraPivot && c->playerRagdoll);
     for (int i = 0; i < 2; ++i) house.frame(1.0 / 60.0);
-    EXPECT_NE(find("Player")->findChild("Main Camera")->getComponent<CameraFollowExample>(), nullptr);
+    EXPECT_NE(find("Main Camera")->getComponent<CameraFollowExample>(), nullptr);
 }
