@@ -151,5 +151,35 @@ TEST_F(PlayerBody, ACrouchedPlayerFitsEveryCrawlSpaceAndCannotStandUpInIt) {
     }
 }
 
+// Until the elevator runs, nothing leads into its shaft in the far cellar: walking at it from each
+// open side, standing or crouched, the player stays on the cellar floor.
+TEST_F(PlayerBody, TheElevatorShaftIsBoardedUpUntilTheElevatorExists) {
+    for (auto* b : player->getComponents<engine::Behaviour>()) b->setEnabled(false);
+    player->setActive(true);
+    struct Approach { const char* side; Vec3 from, dir; };
+    const Approach approaches[] = {{"south", {7, -7.4f, 19}, {0, 0, 1}},
+                                   {"west", {2, -7.4f, 25}, {1, 0, 0}},
+                                   {"east", {12, -7.4f, 25}, {-1, 0, 0}}};
+    for (bool crouched : {false, true}) {
+        if (crouched != crawl->PlayerHukarSig) {
+            crawl->TaskOnClick();
+            run(1.0);
+        }
+        for (const Approach& a : approaches) {
+            SCOPED_TRACE(std::string(a.side) + (crouched ? ", crouched" : ", standing"));
+            player->setPosition(a.from);
+            float fall = 0;
+            const float dt = 1.0f / 50.0f, g = -9.81f;
+            for (int i = 0; i < 200; ++i) {
+                fall = mover->isGrounded() ? 0.0f : fall + g * dt;
+                mover->move((a.dir * 6.0f + Vec3{0, fall + g, 0}) * dt);
+            }
+            EXPECT_GT(player->position().y, -7.6f) << "fell into the shaft";
+            const Vec3 p = player->position();
+            EXPECT_FALSE(p.x > 5 && p.x < 9 && p.z > 23 && p.z < 27) << "stands over the shaft";
+        }
+    }
+}
+
 }  // namespace
 #endif

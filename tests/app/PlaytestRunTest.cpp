@@ -187,18 +187,31 @@ TEST_F(PlaytestRun, AGameOfFiveCapturesEndsInTheGameOverAndRepeatsExactlyWithThe
     EXPECT_EQ(text.find("error:"), std::string::npos) << text;
 }
 
-TEST_F(PlaytestRun, ALooseBoardUpstairsCallsHerToTheNoise) {
-    auto lines = run("--seconds 26 --seed 7 --input '" + data("step-on-the-creaky-board.txt") + "'");
-    const json* noise = first(lines, "hexma_noise");
-    ASSERT_NE(noise, nullptr);
-    const std::vector<double> at = (*noise)["pos"];
-    EXPECT_NEAR(at[0], 10.0, 1e-3);  // the board in SR2, on the upper floor
-    EXPECT_NEAR(at[2], 19.0, 1e-3);
-    EXPECT_GT(at[1], 7.0);
-    const json* tick = tickAt(lines, 25.0);
-    ASSERT_TRUE(tick);
-    EXPECT_EQ((*tick)["hexma"]["target"], "TempNavObjects(Clone)");
-    EXPECT_EQ((*tick)["hexma"]["state"], "noise");
+// The loose boards are the day cycle's difficulty objects: the normal set on Normal (and Hard),
+// none on Easy, the larger set on Extreme, which has the board in SR2 too.
+TEST_F(PlaytestRun, ALooseBoardUpstairsCallsHerToTheNoiseOnTheDifficultiesThatHaveIt) {
+    struct Row { int difficulty; bool creaks; };
+    for (const Row r : {Row{0, true}, Row{1, false}, Row{3, true}}) {
+        SCOPED_TRACE("DiffData " + std::to_string(r.difficulty));
+        auto lines = run("--seconds 26 --seed 7 --set DiffData=" + std::to_string(r.difficulty) + " --input '" +
+                         data("step-on-the-creaky-board.txt") + "'",
+                         ("b" + std::to_string(r.difficulty) + ".jsonl").c_str());
+        fs::remove(dir / "settings.json");
+        const json* noise = first(lines, "hexma_noise");
+        if (!r.creaks) {
+            EXPECT_EQ(noise, nullptr);
+            continue;
+        }
+        ASSERT_NE(noise, nullptr);
+        const std::vector<double> at = (*noise)["pos"];
+        EXPECT_NEAR(at[0], 10.0, 1e-3);  // the board in SR2, on the upper floor
+        EXPECT_NEAR(at[2], 19.0, 1e-3);
+        EXPECT_GT(at[1], 7.0);
+        const json* tick = tickAt(lines, 25.0);
+        ASSERT_TRUE(tick);
+        EXPECT_EQ((*tick)["hexma"]["target"], "TempNavObjects(Clone)");
+        EXPECT_EQ((*tick)["hexma"]["state"], "noise");
+    }
 }
 
 TEST_F(PlaytestRun, WhileThePlayerHidesHerPatrolCoversTheHouseAndSheNeverStandsPastTheSafeTimer) {
