@@ -19,6 +19,8 @@ const char* usageText() {
            "  --set KEY=VALUE      write an integer setting before start (repeatable)\n"
            "  --trace PATH         write the run trace (JSON lines) to PATH\n"
            "  --check-scenes       check every shipped scene and template, print problems\n"
+           "  --check-references   the same, and every reference field against its rule\n"
+           "                       (required ones set, optional ones with a reason, the right kind)\n"
            "  --input PATH         play the input script at PATH (see docs/input-script.md)\n"
            "  --screenshot PATH[@T] write a PNG of the frame at game time T, or at the end of the\n"
            "                       run (repeatable; headless runs render it offscreen)\n"
@@ -56,6 +58,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--check-scenes") o.checkScenes = true;
+        else if (a == "--check-references") o.checkReferences = true;
         else if (a == "--scene") {
             if (!value(v) || v.empty()) return fail("--scene needs a scene name");
             for (char c : v)

@@ -12,6 +12,7 @@ struct Options {
     bool help = false;
     bool headless = false;
     bool checkScenes = false;
+    bool checkReferences = false;  // --check-references: --check-scenes and the reference rules
     std::string scene = "Splash";
     double seconds = -1;  // < 0: run until the game quits
     uint64_t seed = 1;

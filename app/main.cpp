@@ -14,8 +14,9 @@
 
 namespace {
 
-int checkScenes(const std::string& assets) {
-    engine::io::LoadReport r = engine::io::checkAll(assets, hexma::installEngineLoaders, hexma::checkSceneContent);
+int checkScenes(const std::string& assets, bool references) {
+    engine::io::LoadReport r =
+        engine::io::checkAll(assets, hexma::installEngineLoaders, hexma::checkSceneContent, references);
     std::fputs(r.format().c_str(), stdout);
     std::printf("%zu problem(s) in the shipped scenes and templates\n", r.problems.size());
     return r.ok() ? 0 : 1;
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
     hexma::registerEngineComponents();
     hexma::registerGameBehaviours();
     std::string assets = engine::io::findAssetsDir(argv[0]);
-    if (opt.checkScenes) return checkScenes(assets);
+    if (opt.checkScenes || opt.checkReferences) return checkScenes(assets, opt.checkReferences);
     std::unique_ptr<StatsPrinter> stats = opt.stats ? std::make_unique<StatsPrinter>() : nullptr;
     const int code = opt.headless ? hexma::runHeadless(opt, assets, stats.get())
                                   : hexma::runWindowed(opt, assets, stats.get());

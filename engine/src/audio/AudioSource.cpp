@@ -15,7 +15,7 @@ namespace engine {
 AudioSource::~AudioSource() = default;
 
 void AudioSource::fields(Fields& f) {
-    f("clip", clip_);
+    f("clip", clip_, optional("the code may give the clip when it plays"));
     f("volume", volume_);
     f("pitch", pitch_);
     f("loop", loop_);

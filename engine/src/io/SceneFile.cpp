@@ -13,6 +13,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/io/ContentLint.h"
 
 namespace engine::io {
 
@@ -53,6 +54,7 @@ struct Context {
     LoadReport& report;
     std::vector<SceneObject*> roots;  // roots built from this file
     SceneObject* templateRoot = nullptr;
+    std::vector<Placement>* placements = nullptr;  // filled for the content lint when set
 
     SceneObject* resolvePath(std::string_view path) const {
         auto next = [](std::string_view& rest) {
@@ -238,22 +240,11 @@ private:
 };
 
 // Second pass, once every object of the file exists: references.
-class RefReader final : public Fields {
+class RefReader final : public ReferenceVisitor {
 public:
     RefReader(const json& data, Context& ctx, std::string objectPath)
         : data_(data), ctx_(ctx), path_(std::move(objectPath)) {}
-    void value(std::string_view, bool&) override {}
-    void value(std::string_view, int&) override {}
-    void value(std::string_view, float&) override {}
-    void value(std::string_view, std::string&) override {}
-    void value(std::string_view, Vec3&) override {}
-    void value(std::string_view, Vec2&) override {}
-    void value(std::string_view, Color&) override {}
-    void value(std::string_view, LayerMask&) override {}
-    void value(std::string_view, std::vector<int>&) override {}
-    void value(std::string_view, std::vector<float>&) override {}
-    void value(std::string_view, std::vector<std::string>&) override {}
-    void value(std::string_view, std::vector<Vec3>&) override {}
+    using ReferenceVisitor::value;
     void value(std::string_view n, std::vector<MethodCall>& v) override {
         auto it = data_.find(std::string(n));
         if (it == data_.end() || !it->is_array() || it->size() != v.size()) return;
@@ -331,6 +322,7 @@ struct PendingComponent {
     Component* component;
     const json* data;
     std::string path;
+    std::string file;
 };
 
 const std::set<std::string, std::less<>> kObjectKeys = {"name", "tag", "layer", "active", "position", "rotation",
@@ -413,7 +405,7 @@ void buildObject(Context& ctx, const json& j, SceneObject& obj, const std::strin
                     std::string what = colon == std::string::npos ? b : b.substr(colon + 1 + (b.size() > colon + 1 && b[colon + 1] == ' '));
                     ctx.report.add(ctx.file, path, field, "bad value: " + what);
                 }
-                pending.push_back({comp, &c, path});
+                pending.push_back({comp, &c, path, ctx.file});
             }
     }
     if (auto* kids = get("children")) {
@@ -440,11 +432,21 @@ void extendObject(Context& ctx, const json& j, std::vector<PendingComponent>& pe
     buildObject(ctx, j, *obj, path, pending);
 }
 
+// The keys of a component's data that give a value (a null or an empty list gives none).
+Placement placementOf(Component* c, const json& data, const std::string& file, const std::string& path) {
+    Placement p{c, file, path, {}};
+    for (auto& [k, v] : data.items())
+        if (!v.is_null() && !(v.is_array() && v.empty()) && k != "type" && k != "enabled") p.given.push_back(k);
+    return p;
+}
+
 void resolveAll(Context& ctx, std::vector<PendingComponent>& pending) {
     for (auto& p : pending) {
         RefReader refs(*p.data, ctx, p.path);
         p.component->fields(refs);
     }
+    if (ctx.placements)
+        for (auto& p : pending) ctx.placements->push_back(placementOf(p.component, *p.data, p.file, p.path));
 }
 
 bool readJsonFile(const std::string& path, json& out, LoadReport& report) {
@@ -566,9 +568,9 @@ void registerSceneGenerator(const std::string& kind, SceneGenerator generator) {
 
 namespace {
 LoadReport loadDoc(Engine& e, const json& doc, const std::string& label, const std::string& includeDir,
-                   bool activate) {
+                   bool activate, std::vector<Placement>* placements = nullptr) {
     LoadReport report;
-    Context ctx{e, label, report, {}, nullptr};
+    Context ctx{e, label, report, {}, nullptr, placements};
     std::vector<FileObject> objects;
     std::vector<json> keep;
     keep.reserve(64);  // included documents must not move while `objects` points into them
@@ -594,8 +596,8 @@ LoadReport loadDoc(Engine& e, const json& doc, const std::string& label, const s
 
 // Builds a template's object tree into `root` and resolves its references inside the tree.
 void buildTemplate(const json& doc, const std::string& path, const std::string& name, SceneObject& root,
-                   LoadReport& report) {
-    Context ctx{root.engine(), path, report, {}, &root};
+                   LoadReport& report, std::vector<Placement>* placements = nullptr) {
+    Context ctx{root.engine(), path, report, {}, &root, placements};
     std::vector<PendingComponent> pending;
     json body = doc;
     body.erase("name");
@@ -605,8 +607,9 @@ void buildTemplate(const json& doc, const std::string& path, const std::string& 
 }
 }  // namespace
 
-LoadReport loadSceneText(Engine& e, std::string_view text, const std::string& label, const std::string& includeDir,
-                         bool activate) {
+namespace {
+LoadReport loadText(Engine& e, std::string_view text, const std::string& label, const std::string& includeDir,
+                    bool activate, std::vector<Placement>* placed) {
     json doc;
     try {
         doc = json::parse(text);
@@ -616,7 +619,13 @@ LoadReport loadSceneText(Engine& e, std::string_view text, const std::string& la
         report.fatal = true;
         return report;
     }
-    return loadDoc(e, doc, label, includeDir, activate);
+    return loadDoc(e, doc, label, includeDir, activate, placed);
+}
+}  // namespace
+
+LoadReport loadSceneText(Engine& e, std::string_view text, const std::string& label, const std::string& includeDir,
+                         bool activate) {
+    return loadText(e, text, label, includeDir, activate, nullptr);
 }
 
 LoadReport loadSceneFile(Engine& e, const std::string& path, bool activate) {
@@ -624,6 +633,18 @@ LoadReport loadSceneFile(Engine& e, const std::string& path, bool activate) {
     json doc;
     if (!readJsonFile(path, doc, report)) return report;
     return loadDoc(e, doc, path, fs::path(path).parent_path().string(), activate);
+}
+
+LoadReport loadSceneFileForCheck(Engine& e, const std::string& path, std::vector<Placement>& placed) {
+    LoadReport report;
+    json doc;
+    if (!readJsonFile(path, doc, report)) return report;
+    return loadDoc(e, doc, path, fs::path(path).parent_path().string(), false, &placed);
+}
+
+LoadReport loadSceneTextForCheck(Engine& e, std::string_view text, const std::string& label,
+                                 std::vector<Placement>& placed) {
+    return loadText(e, text, label, {}, false, &placed);
 }
 
 std::unique_ptr<Template> loadTemplateFile(const std::string& path, const std::string& name, LoadReport& report) {
@@ -728,7 +749,8 @@ void checkRequirements(Engine& e, const SceneRequirements& req, const std::strin
         if (!tags.count(t)) report.add(label, "", "tag", "no object carries the tag '" + t + "'");
 }
 
-LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engine&)>& setup, const SceneCheck& extra) {
+LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engine&)>& setup, const SceneCheck& extra,
+                    bool references) {
     LoadReport all;
     std::map<std::string, SceneRequirements> required;
     std::string reqPath = (fs::path(assetsDir) / "required-names.json").string();
@@ -750,8 +772,10 @@ LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engin
         Engine scratch(cfg);
         installLoaders(scratch);
         if (setup) setup(scratch);
-        LoadReport r = loadSceneFile(scratch, f.string(), false);
+        std::vector<Placement> placed;
+        LoadReport r = loadSceneFileForCheck(scratch, f.string(), placed);
         if (!r.fatal) {
+            if (references) checkReferenceRules(placed, r);
             static const SceneRequirements none;
             auto req = required.find(f.stem().string());
             const SceneRequirements& sceneReq = req == required.end() ? none : req->second;
@@ -774,7 +798,9 @@ LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engin
             json doc;
             readJsonFile(f.string(), doc, r);
             SceneObject& root = scratch.createObjectInactiveBuild(t->name(), nullptr);
-            buildTemplate(doc, f.string(), t->name(), root, r);
+            std::vector<Placement> placed;
+            buildTemplate(doc, f.string(), t->name(), root, r, &placed);
+            if (references) checkReferenceRules(placed, r);
         }
         all.problems.insert(all.problems.end(), r.problems.begin(), r.problems.end());
         all.fatal = all.fatal || r.fatal;

@@ -8,7 +8,7 @@ namespace engine {
 Joint::~Joint() = default;
 
 void Joint::fields(Fields& f) {
-    f("connectedBody", connectedBody);
+    f("connectedBody", connectedBody, optional("empty joins the body to the world"));
     f("anchor", anchor);
     f("axis", axis);
 }

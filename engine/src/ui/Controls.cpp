@@ -60,7 +60,7 @@ void Button::click() {
 void Toggle::fields(Fields& f) {
     f("interactable", interactable);
     f("isOn", isOn);
-    f("graphic", graphic);
+    f("graphic", graphic, optional("a toggle may show no check mark"));
     f("onValueChanged", onValueChanged);
 }
 
@@ -91,8 +91,8 @@ void Slider::fields(Fields& f) {
     f("maxValue", maxValue);
     f("wholeNumbers", wholeNumbers);
     f("value", value_);
-    f("fillRect", fillRect);
-    f("handleRect", handleRect);
+    f("fillRect", fillRect, optional("a slider may draw no fill"));
+    f("handleRect", handleRect, optional("a slider may draw no handle"));
     f("onValueChanged", onValueChanged);
     value_ = sanitize(value_);
 }
@@ -140,7 +140,7 @@ void Dropdown::fields(Fields& f) {
     f("interactable", interactable);
     f("options", options);
     f("value", value_);
-    f("captionText", captionText);
+    f("captionText", captionText, optional("a drop-down may show no caption"));
     f("onValueChanged", onValueChanged);
 }
 

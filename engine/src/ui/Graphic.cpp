@@ -58,7 +58,7 @@ static const char* fillName(Image::FillMethod m) {
 
 void Image::fields(Fields& f) {
     Graphic::fields(f);
-    f("sprite", sprite);
+    f("sprite", sprite, optional("without one the image is a plain colour"));
     // Scene data names the fill method; the local string round-trips it through the loader.
     std::string method = fillName(fillMethod);
     f("fillMethod", method);

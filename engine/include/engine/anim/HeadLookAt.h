@@ -20,8 +20,8 @@ public:
     Vec3 forwardAxis = Vec3::forward();  // the head's facing direction in its own space
 
     void fields(Fields& f) override {
-        f("target", target);
-        f("head", head);
+        f("target", target, optional("often given at run time by the behaviour that drives the look"));
+        f("head", head, optional("empty turns this object"));
         f("weight", weight);
         f("lookAtActive", lookAtActive);
         f("maxAngle", maxAngle);

@@ -28,19 +28,45 @@ struct LayerMask {
 // What a reference field may point to, so the loader knows how to resolve its text.
 enum class RefKind { Object, Component, Asset };
 
+// How the content lint treats a reference field. A field is required unless it is declared
+// optional, with a short reason why it may stay unset ("set by the options panel"). An object
+// field may also say what kind of object it expects: one that carries a component of that type
+// ("Footsteps"; alternatives as "AudioSource|Footsteps").
+//   f("headBob", headBob, engine::carrying<Footsteps>());
+//   f("elevator", elevator, engine::optional("a later subsystem's object").carrying("elevatorController"));
+struct RefRule {
+    const char* optionalReason = nullptr;  // set: the field may stay unset, and this says why
+    const char* carries = nullptr;         // set: the object must carry a component of this type
+    constexpr bool required() const { return optionalReason == nullptr; }
+    constexpr RefRule carrying(const char* typeName) const { return {optionalReason, typeName}; }
+    template <class T>
+    constexpr RefRule carrying() const { return carrying(T::kTypeName); }
+};
+constexpr RefRule required() { return {}; }
+constexpr RefRule optional(const char* reason) { return {reason, nullptr}; }
+constexpr RefRule carrying(const char* typeName) { return {nullptr, typeName}; }
+template <class T>
+constexpr RefRule carrying() { return carrying(T::kTypeName); }
+
 // Type-erased access to one Ref<T> field (or one element of a list of them).
 class RefBinder {
 public:
+    explicit RefBinder(RefRule rule = {}) : rule_(rule) {}
     virtual ~RefBinder() = default;
     virtual RefKind kind() const = 0;
     virtual const char* targetType() const = 0;  // type name, for messages and asset lookup
     virtual bool bind(Object* candidate) = 0;    // true if the candidate has the right type
+    virtual Object* target() const = 0;          // what it points at now, or nullptr
+    const RefRule& rule() const { return rule_; }
+
+private:
+    RefRule rule_;
 };
 
 template <class T>
 class RefBinderT final : public RefBinder {
 public:
-    explicit RefBinderT(Ref<T>& r) : ref_(r) {}
+    explicit RefBinderT(Ref<T>& r, RefRule rule = {}) : RefBinder(rule), ref_(r) {}
     RefKind kind() const override {
         if constexpr (std::is_same_v<T, SceneObject>) return RefKind::Object;
         else if constexpr (std::is_base_of_v<Component, T>) return RefKind::Component;
@@ -51,30 +77,44 @@ public:
         if (auto* t = dynamic_cast<T*>(candidate)) { ref_ = Ref<T>(t); return true; }
         return false;
     }
+    Object* target() const override { return ref_.get(); }
 
 private:
     Ref<T>& ref_;
 };
 
-// A list of references: the loader sizes it, then binds each element.
+// A list of references: the loader sizes it, then binds each element. A required list needs at
+// least one element, and every element it has must be set.
 class RefListBinder {
 public:
+    explicit RefListBinder(RefRule rule = {}) : rule_(rule) {}
     virtual ~RefListBinder() = default;
     virtual void resize(size_t n) = 0;
-    virtual RefBinder& element(size_t i) = 0;
+    virtual size_t size() const = 0;
+    virtual RefBinder& element(size_t i) = 0;  // valid for i < size()
+    const RefRule& rule() const { return rule_; }
+
+private:
+    RefRule rule_;
 };
 
 template <class T>
 class RefListBinderT final : public RefListBinder {
 public:
-    explicit RefListBinderT(std::vector<Ref<T>>& v) : list_(v) {}
+    explicit RefListBinderT(std::vector<Ref<T>>& v, RefRule rule = {}) : RefListBinder(rule), list_(v) {}
     void resize(size_t n) override {
         list_.assign(n, Ref<T>{});
         binders_.clear();
-        binders_.reserve(n);
-        for (auto& r : list_) binders_.emplace_back(r);
     }
-    RefBinder& element(size_t i) override { return binders_[i]; }
+    size_t size() const override { return list_.size(); }
+    RefBinder& element(size_t i) override {
+        if (binders_.size() != list_.size()) {
+            binders_.clear();
+            binders_.reserve(list_.size());
+            for (auto& r : list_) binders_.emplace_back(r, rule());
+        }
+        return binders_[i];
+    }
 
 private:
     std::vector<Ref<T>>& list_;
@@ -113,16 +153,35 @@ public:
 
     template <class T>
     void operator()(std::string_view name, T& v) { value(name, v); }
+    // A reference field: required unless the rule says optional (see RefRule).
     template <class T>
-    void operator()(std::string_view name, Ref<T>& r) {
-        RefBinderT<T> b(r);
+    void operator()(std::string_view name, Ref<T>& r, RefRule rule = {}) {
+        RefBinderT<T> b(r, rule);
         reference(name, b);
     }
     template <class T>
-    void operator()(std::string_view name, std::vector<Ref<T>>& list) {
-        RefListBinderT<T> b(list);
+    void operator()(std::string_view name, std::vector<Ref<T>>& list, RefRule rule = {}) {
+        RefListBinderT<T> b(list, rule);
         referenceList(name, b);
     }
+};
+
+// A visitor of the reference fields alone: the plain values are passed over.
+class ReferenceVisitor : public Fields {
+public:
+    void value(std::string_view, bool&) override {}
+    void value(std::string_view, int&) override {}
+    void value(std::string_view, float&) override {}
+    void value(std::string_view, std::string&) override {}
+    void value(std::string_view, Vec3&) override {}
+    void value(std::string_view, Vec2&) override {}
+    void value(std::string_view, Color&) override {}
+    void value(std::string_view, LayerMask&) override {}
+    void value(std::string_view, std::vector<int>&) override {}
+    void value(std::string_view, std::vector<float>&) override {}
+    void value(std::string_view, std::vector<std::string>&) override {}
+    void value(std::string_view, std::vector<Vec3>&) override {}
+    void value(std::string_view, std::vector<MethodCall>&) override {}
 };
 
 }  // namespace engine

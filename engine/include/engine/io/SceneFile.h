@@ -49,6 +49,18 @@ LoadReport loadSceneFile(Engine& e, const std::string& path, bool activate = tru
 // The same from text; `label` names the file in the report.
 LoadReport loadSceneText(Engine& e, std::string_view text, const std::string& label,
                          const std::string& includeDir = {}, bool activate = true);
+// Where a component of a loaded file was written, for the checks that follow a load.
+struct Placement {
+    Component* component;            // lives as long as the engine that loaded it
+    std::string file;                // the scene or part file that placed it
+    std::string object;              // object path
+    std::vector<std::string> given;  // the fields the data gives a value (resolved or not)
+};
+// Loads like loadSceneFile / loadSceneText without activating, and lists every component placed.
+LoadReport loadSceneFileForCheck(Engine& e, const std::string& path, std::vector<Placement>& placed);
+LoadReport loadSceneTextForCheck(Engine& e, std::string_view text, const std::string& label,
+                                 std::vector<Placement>& placed);
+
 // Reads a template file; nullptr (with the problems in `report`) if it cannot be used.
 std::unique_ptr<Template> loadTemplateFile(const std::string& path, const std::string& name, LoadReport& report);
 
@@ -73,8 +85,10 @@ std::map<std::string, SceneRequirements> readRequirements(const std::string& pat
 void checkRequirements(Engine& e, const SceneRequirements& req, const std::string& label, LoadReport& report);
 // Runs on each scratch engine after its scene is loaded (inactive), with that scene's requirements.
 using SceneCheck = std::function<void(Engine&, const SceneRequirements&, const std::string& label, LoadReport&)>;
-// checkAll, plus the requirements file and `extra` on every scene.
-LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engine&)>& setup, const SceneCheck& extra);
+// checkAll, plus the requirements file and `extra` on every scene; with `references`, also every
+// reference field of every placed component against its rule (see checkReferenceRules).
+LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engine&)>& setup, const SceneCheck& extra,
+                    bool references = false);
 // Finds the assets folder: $HEXMA_ASSETS, next to the executable, or the source tree.
 std::string findAssetsDir(const char* argv0);
 
