@@ -21,6 +21,13 @@
 #if HEXMA_WITH_UI
 #include "engine/ui/Canvas.h"
 #endif
+#if HEXMA_WITH_NAV
+#include "engine/nav/Navigation.h"
+#endif
+#if HEXMA_WITH_PHYSICS
+#include "engine/physics/CharacterMover.h"
+#include "engine/physics/Physics.h"
+#endif
 
 namespace hexma {
 
@@ -89,6 +96,31 @@ RunExtras::RunExtras(engine::Engine& e, const Options& opt, engine::Window* wind
         auto& script = e.service<engine::ScriptedInput>();
         script.setOriginScene(opt.scene);
         script.setLocator(locateControl);
+#if HEXMA_WITH_NAV
+        // `goto` walks the scene's navigation mesh to the floor under its object (a view point
+        // hangs at eye height, a lamp under the ceiling).
+        script.setPathFinder([&e](engine::Vec3 from, engine::Vec3 to, std::vector<engine::Vec3>& corners) {
+            engine::Navigation& nav = engine::Navigation::of(e);
+            engine::Vec3 floor;
+            bool found = false;
+            for (float drop = 0; drop <= 8 && !found; drop += 1)
+                found = nav.samplePosition(to - engine::Vec3{0, drop, 0}, 1.0f, floor) && floor.y <= to.y + 0.5f;
+            engine::NavPath path = nav.findPath(from, found ? floor : to);
+            corners = std::move(path.corners);
+            return path.status != engine::NavPathStatus::Invalid;
+        });
+#endif
+#if HEXMA_WITH_PHYSICS
+        // ... and walks round what the mesh does not know (an open door leaf): a ball of the
+        // body's width swept at its middle.
+        script.setBodyProbe([](const engine::SceneObject& body, engine::Vec3 dir, float maxDistance) {
+            const auto* mover = body.getComponent<engine::CharacterMover>();
+            const float radius = mover ? mover->radius() * 0.95f : 0.5f;
+            const engine::Vec3 middle = mover ? mover->worldCenter() : body.position() + engine::Vec3{0, 1, 0};
+            engine::RaycastHit hit;
+            return engine::Physics::sphereCast(middle, radius, dir, hit, maxDistance) ? hit.distance : maxDistance;
+        });
+#endif
         if (!script.loadFile(opt.inputPath)) {
             ok_ = false;
             code_ = 2;

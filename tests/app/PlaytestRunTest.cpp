@@ -263,4 +263,37 @@ TEST_F(PlaytestRun, SheWalksPastOpenDoorLeavesInsteadOfStandingPinnedAgainstThem
     EXPECT_LT(longestPin(lines), 30.0) << "patrolling, she stands within 1 unit for 30 s";
 }
 
+// `goto` walks the player with the stick and the look pad: from the bedroom (F2) to the garage
+// (F1) and up to the attic, on each of the five item layouts (Practice: nobody interrupts him).
+TEST_F(PlaytestRun, GotoReachesObjectsOnOtherStoreysOnEveryLayout) {
+    std::set<int> layouts;
+    for (int randomNR = 0; randomNR < 5; ++randomNR) {
+        SCOPED_TRACE("randomNR " + std::to_string(randomNR));
+        auto lines = run("--seconds 75 --set DiffData=4 --set randomNR=" + std::to_string(randomNR) + " --input '" +
+                             data("walk-to-the-garage-and-the-attic.txt") + "'",
+                         ("g" + std::to_string(randomNR) + ".jsonl").c_str());
+        ASSERT_TRUE(first(lines, "layout"));
+        layouts.insert((*first(lines, "layout"))["n"].get<int>());
+        std::vector<std::string> arrived;
+        double atticAt = -1, lookedAt = -1;
+        for (const json& l : lines) {
+            if (l["event"] == "goto_done") {
+                EXPECT_TRUE(l["ok"].get<bool>()) << l.dump();
+                arrived.push_back(l["name"]);
+                if (l["name"] == "ViewAttic") atticAt = l["t"].get<double>();
+            }
+            if (l["event"] == "lookat_done" && l["ok"].get<bool>()) lookedAt = l["t"].get<double>();
+        }
+        EXPECT_EQ(arrived, (std::vector<std::string>{"ViewGarage", "ViewAttic"}));
+        EXPECT_GT(lookedAt, atticAt);
+        // The trace's own positions agree: at the end he stands on the attic floor (y 15).
+        const json* last = nullptr;
+        for (const json& l : lines)
+            if (l["event"] == "tick" && l.contains("player")) last = &l;
+        ASSERT_TRUE(last);
+        EXPECT_NEAR((*last)["player"]["pos"][1].get<double>(), 15.0, 0.6);
+    }
+    EXPECT_EQ(layouts, (std::set<int>{1, 2, 3, 4, 5}));
+}
+
 }  // namespace

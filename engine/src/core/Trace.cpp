@@ -18,6 +18,8 @@ struct TraceState {
     std::vector<std::pair<int, Trace::TickWriter>> tickWriters;
     int nextWriterId = 1;
     std::vector<std::pair<int, Trace::Listener>> listeners;
+    std::vector<std::pair<int, Trace::NamedListener>> namedListeners;
+    std::string lineEvent;  // the event of the line being written, for the named listeners
     double tickTime = -1;  // set while writing a tick, whose "t" is the whole second
 };
 TraceState& state() {
@@ -65,6 +67,10 @@ void TraceLine::key(std::string_view k) {
 }
 
 TraceLine& TraceLine::field(std::string_view k, std::string_view v) {
+    if (notifyName_ && depth_ == 0 && k == "name") {
+        auto& s = state();
+        for (size_t i = 0; i < s.namedListeners.size(); ++i) s.namedListeners[i].second(s.lineEvent, v);
+    }
     if (!buf_) return *this;
     key(k);
     appendEscaped(*buf_, v);
@@ -109,6 +115,7 @@ TraceLine& TraceLine::point(std::string_view k, float x, float y, float z) {
 }
 
 TraceLine& TraceLine::object(std::string_view k) {
+    ++depth_;
     if (!buf_) return *this;
     key(k);
     buf_->append("{");
@@ -117,6 +124,7 @@ TraceLine& TraceLine::object(std::string_view k) {
 }
 
 TraceLine& TraceLine::close() {
+    --depth_;
     if (buf_) buf_->append("}");
     return *this;
 }
@@ -164,7 +172,9 @@ bool Trace::enabled() { return state().file || state().memory; }
 TraceLine Trace::line(std::string_view event) {
     auto& s = state();
     for (size_t i = 0; i < s.listeners.size(); ++i) s.listeners[i].second(event);
-    if (!enabled()) return TraceLine(nullptr);
+    const bool named = !s.namedListeners.empty();
+    if (named) s.lineEvent.assign(event);
+    if (!enabled()) return TraceLine(nullptr, named);
     s.buf.clear();
     Engine* e = Engine::currentOrNull();
     double t = s.tickTime >= 0 ? s.tickTime : (e ? e->time() : 0.0);
@@ -172,7 +182,7 @@ TraceLine Trace::line(std::string_view event) {
     std::snprintf(tmp, sizeof tmp, "{\"t\": %.3f, \"event\": ", t);
     s.buf.append(tmp);
     appendEscaped(s.buf, event);
-    return TraceLine(&s.buf);
+    return TraceLine(&s.buf, named);
 }
 
 int Trace::addTickWriter(TickWriter w) {
@@ -205,10 +215,16 @@ int Trace::addListener(Listener fn) {
     return s.nextWriterId++;
 }
 
+int Trace::addNamedListener(NamedListener fn) {
+    auto& s = state();
+    s.namedListeners.emplace_back(s.nextWriterId, std::move(fn));
+    return s.nextWriterId++;
+}
+
 void Trace::removeListener(int id) {
-    auto& v = state().listeners;
-    for (auto it = v.begin(); it != v.end(); ++it)
-        if (it->first == id) { v.erase(it); return; }
+    auto& s = state();
+    std::erase_if(s.listeners, [id](const auto& l) { return l.first == id; });
+    std::erase_if(s.namedListeners, [id](const auto& l) { return l.first == id; });
 }
 
 void Trace::captureToMemory() {

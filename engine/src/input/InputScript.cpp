@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/input/Bindings.h"
+#include "ScriptedWalk.h"
 
 namespace engine {
 
@@ -60,6 +61,8 @@ constexpr KindInfo kKinds[] = {
     {"mousemove", ScriptAction::Kind::MouseMove, "DX DY"},
     {"mousebutton", ScriptAction::Kind::MouseButton, "left|right down|up"},
     {"click", ScriptAction::Kind::Click, "X Y"},
+    {"goto", ScriptAction::Kind::Goto, "NAME [TIMEOUT]"},
+    {"lookat", ScriptAction::Kind::LookAt, "NAME"},
 };
 
 // Reads the action words (after the time) into `a`; returns an error message or "".
@@ -103,6 +106,15 @@ std::string parseAction(const std::vector<std::string>& w, size_t at, ScriptActi
             if (args.size() != 2 || !num(0, x) || !num(1, y) || x < 0 || x > 1 || y < 0 || y > 1)
                 return bad() + " (X and Y between 0 and 1)";
             break;
+        case ScriptAction::Kind::Goto:
+            if (args.empty() || args.size() > 2 || args[0].empty() || (args.size() == 2 && (!num(1, a.duration) || a.duration <= 0)))
+                return bad();
+            a.name = args[0];
+            break;
+        case ScriptAction::Kind::LookAt:
+            if (args.size() != 1 || args[0].empty()) return bad();
+            a.name = args[0];
+            break;
     }
     if (a.kind == ScriptAction::Kind::Key || a.kind == ScriptAction::Kind::KeyDown || a.kind == ScriptAction::Kind::KeyUp)
         std::transform(a.name.begin(), a.name.end(), a.name.begin(), [](char c) {
@@ -136,10 +148,13 @@ ParsedScript parseInputScript(std::string_view text, std::string_view label) {
         a.line = lineNo;
         std::string err;
         if (w[0] == "on") {
-            if (w.size() < 3 || w[2].empty() || w[2][0] != '+' || !number(w[2], a.time) || a.time < 0)
-                err = "usage: on EVENT +SECONDS ACTION ...";
+            const size_t colon = w.size() > 1 ? w[1].find(':') : std::string::npos;
+            if (w.size() < 3 || w[2].empty() || w[2][0] != '+' || !number(w[2], a.time) || a.time < 0 ||
+                w[1].empty() || colon == 0 || (colon != std::string::npos && colon + 1 == w[1].size()))
+                err = "usage: on EVENT[:NAME] +SECONDS ACTION ...";
             else {
-                a.onEvent = w[1];
+                a.onEvent = w[1].substr(0, colon);
+                if (colon != std::string::npos) a.onName = w[1].substr(colon + 1);
                 err = parseAction(w, 3, a);
             }
         } else if (!number(w[0], a.time) || a.time < 0) {
@@ -153,11 +168,18 @@ ParsedScript parseInputScript(std::string_view text, std::string_view label) {
     return out;
 }
 
-ScriptedInput::ScriptedInput(Engine& e) : engine_(e) {
-    listener_ = Trace::addListener([this](std::string_view ev) { onTrace(ev); });
+ScriptedInput::ScriptedInput(Engine& e) : engine_(e), walk_(std::make_unique<ScriptedWalk>(e)) {
+    listener_ = Trace::addListener([this](std::string_view ev) { onTrace(ev, {}); });
+    namedListener_ = Trace::addNamedListener([this](std::string_view ev, std::string_view name) { onTrace(ev, name); });
 }
 
-ScriptedInput::~ScriptedInput() { Trace::removeListener(listener_); }
+ScriptedInput::~ScriptedInput() {
+    Trace::removeListener(listener_);
+    Trace::removeListener(namedListener_);
+}
+
+void ScriptedInput::setPathFinder(PathFinder f) { walk_->setPathFinder(std::move(f)); }
+void ScriptedInput::setBodyProbe(BodyProbe p) { walk_->setBodyProbe(std::move(p)); }
 
 bool ScriptedInput::loadFile(const std::string& path) {
     std::ifstream f(path);
@@ -186,11 +208,14 @@ bool ScriptedInput::take(ParsedScript parsed) {
 
 double ScriptedInput::scriptTime() const { return originSet_ ? engine_.time() - origin_ : 0.0; }
 
-void ScriptedInput::onTrace(std::string_view event) {
+// Called once when an event starts (name empty) and again with its "name" field if it has one:
+// plain `on EVENT` lines take the first call, `on EVENT:NAME` lines the second.
+void ScriptedInput::onTrace(std::string_view event, std::string_view name) {
     if (!originSet_) return;
     double now = scriptTime();
     for (const ScriptAction& a : onEvents_) {
         if (a.onEvent != event) continue;
+        if (name.empty() ? !a.onName.empty() : a.onName != name) continue;
         Due d{now + a.time, a};
         auto pos = std::upper_bound(queue_.begin(), queue_.end(), d.at, [](double t, const Due& x) { return t < x.at; });
         queue_.insert(pos, std::move(d));
@@ -209,11 +234,14 @@ void ScriptedInput::beforeFrame() {
     releaseDue(now);
     size_t n = 0;
     while (n < queue_.size() && queue_[n].at <= now + 1e-6) ++n;
-    if (n == 0) return;
-    std::vector<Due> due(std::make_move_iterator(queue_.begin()),
-                         std::make_move_iterator(queue_.begin() + static_cast<std::ptrdiff_t>(n)));
-    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
-    for (const Due& d : due) run(d.action, now);
+    if (n > 0) {
+        std::vector<Due> due(std::make_move_iterator(queue_.begin()),
+                             std::make_move_iterator(queue_.begin() + static_cast<std::ptrdiff_t>(n)));
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
+        for (const Due& d : due) run(d.action, now);
+    }
+    // A running goto or lookat holds the stick and the look pad for this frame.
+    walk_->update(engine_.service<DesktopBindings>());
 }
 
 void ScriptedInput::releaseDue(double now) {
@@ -269,13 +297,17 @@ void ScriptedInput::run(const ScriptAction& a, double now) {
     Vec2 px;
     switch (a.kind) {
         case ScriptAction::Kind::Stick:
+            walk_->stickTaken();
             bind.overrideMove(a.vec);
             replace(Release::What::Move, now + a.duration);
             break;
         case ScriptAction::Kind::Look:
+            walk_->lookTaken(engine_.time() + a.duration);
             bind.overrideLook(a.vec);
             replace(Release::What::Look, now + a.duration);
             break;
+        case ScriptAction::Kind::Goto: walk_->startGoto(a.name, a.duration, a.line); break;
+        case ScriptAction::Kind::LookAt: walk_->startLookAt(a.name, a.line); break;
         case ScriptAction::Kind::Press:
             if (locate(a, px)) tap(px, nextFrame);
             break;

@@ -26,10 +26,13 @@ TEST(InputScriptParse, EveryDocumentedLineParses) {
 8.0  click 0.5 0.8
 9.0  press "Main Camera"
 on control_granted +2.0 stick 0 1 3
+on control_granted +1 goto ViewHall
+on goto_done:ViewHall +0.5 lookat "Main Door" # wait for the walk to end
+9.5  goto Nav3 30
 )";
     engine::ParsedScript p = engine::parseInputScript(text, "play.txt");
     EXPECT_TRUE(p.errors.empty()) << testing::PrintToString(p.errors);
-    ASSERT_EQ(p.actions.size(), 12u);
+    ASSERT_EQ(p.actions.size(), 15u);
     EXPECT_EQ(p.actions[1].vec, (engine::Vec2{1, 0}));
     EXPECT_EQ(p.actions[2].name, "pickUpButton");
     EXPECT_EQ(p.actions[3].duration, 2.0);
@@ -38,6 +41,14 @@ on control_granted +2.0 stick 0 1 3
     EXPECT_EQ(p.actions[11].onEvent, "control_granted");
     EXPECT_EQ(p.actions[11].time, 2.0);
     EXPECT_EQ(p.actions[11].line, 13);
+    EXPECT_EQ(p.actions[12].kind, engine::ScriptAction::Kind::Goto);
+    EXPECT_EQ(p.actions[12].name, "ViewHall");
+    EXPECT_EQ(p.actions[12].duration, 0.0) << "no timeout given: the default";
+    EXPECT_EQ(p.actions[13].onEvent, "goto_done");
+    EXPECT_EQ(p.actions[13].onName, "ViewHall");
+    EXPECT_EQ(p.actions[13].kind, engine::ScriptAction::Kind::LookAt);
+    EXPECT_EQ(p.actions[13].name, "Main Door");
+    EXPECT_EQ(p.actions[14].duration, 30.0);
 }
 
 TEST(InputScriptParse, BadLinesAreReportedWithTheirLineNumbers) {
@@ -51,8 +62,14 @@ TEST(InputScriptParse, BadLinesAreReportedWithTheirLineNumbers) {
         {"1 hold fuelButton", "usage: hold NAME SECONDS"},
         {"1 click 1.5 0", "between 0 and 1"},
         {"1 mousebutton middle down", "usage: mousebutton"},
-        {"on control_granted 2 key e", "usage: on EVENT +SECONDS"},
+        {"on control_granted 2 key e", "usage: on EVENT[:NAME] +SECONDS"},
         {"3.0", "missing action"},
+        {"1 goto", "usage: goto NAME [TIMEOUT]"},
+        {"1 goto Nav1 soon", "usage: goto NAME [TIMEOUT]"},
+        {"1 goto Nav1 0", "usage: goto NAME [TIMEOUT]"},
+        {"1 lookat", "usage: lookat NAME"},
+        {"on goto_done: +1 key e", "usage: on EVENT[:NAME] +SECONDS"},
+        {"on :Nav1 +1 key e", "usage: on EVENT[:NAME] +SECONDS"},
     };
     for (const Case& c : cases) {
         std::string text = std::string("1.0 key e\n\n") + c.line + "\n";

@@ -31,10 +31,12 @@ public:
 
 private:
     friend struct Trace;
-    explicit TraceLine(std::string* buf) : buf_(buf) {}
+    explicit TraceLine(std::string* buf, bool notifyName = false) : buf_(buf), notifyName_(notifyName) {}
     std::string* buf_;
     bool first_ = false;
     bool ended_ = false;
+    bool notifyName_ = false;  // tell the named listeners this line's top-level "name"
+    int depth_ = 0;            // nesting of object() ... close()
     void key(std::string_view k);
 };
 
@@ -53,6 +55,10 @@ struct Trace {
     // (scripted input acts on events). Returns an id for removeListener.
     using Listener = std::function<void(std::string_view event)>;
     static int addListener(Listener fn);
+    // Called with the event and its top-level "name" field, for lines that carry one (whether
+    // or not a trace is being written).
+    using NamedListener = std::function<void(std::string_view event, std::string_view name)>;
+    static int addNamedListener(NamedListener fn);
     static void removeListener(int id);
     // Test hook: keep lines in memory instead of a file.
     static void captureToMemory();

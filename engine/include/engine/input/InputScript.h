@@ -13,14 +13,15 @@
 namespace engine {
 
 struct ScriptAction {
-    enum class Kind : uint8_t { Stick, Look, Press, Hold, Key, KeyDown, KeyUp, MouseMove, MouseButton, Click };
+    enum class Kind : uint8_t { Stick, Look, Press, Hold, Key, KeyDown, KeyUp, MouseMove, MouseButton, Click, Goto, LookAt };
     Kind kind = Kind::Key;
     int line = 0;           // line number in the script, for messages
     double time = 0;        // seconds after the script's origin (or after the event, for `on` lines)
     std::string onEvent;    // non-empty: runs `time` seconds after each trace event of this name
+    std::string onName;     // non-empty: ... only when that event's "name" field is this
     Vec2 vec;               // stick/look direction, mouse delta, click position
-    double duration = 0;    // stick, look, hold
-    std::string name;       // control name, key name or mouse button
+    double duration = 0;    // stick, look, hold; goto: the timeout
+    std::string name;       // control name, key name, mouse button, or the object to walk to or look at
     bool down = false;      // mousebutton
 };
 
@@ -29,6 +30,8 @@ struct ParsedScript {
     std::vector<std::string> errors;  // "LABEL:LINE: message"
 };
 ParsedScript parseInputScript(std::string_view text, std::string_view label);
+
+class ScriptedWalk;
 
 class ScriptedInput final : public EngineService {
 public:
@@ -44,6 +47,16 @@ public:
     // Where a named on-screen control is, in window pixels. Return false if it cannot be placed.
     using Locator = std::function<bool(const SceneObject&, Vec2& centrePx)>;
     void setLocator(Locator l) { locator_ = std::move(l); }
+
+    // The walking path from one point to another for `goto`: the corners in order, the last one
+    // on the mesh nearest `to`. Returns false when there is no path (the app installs the
+    // navigation mesh's; without one `goto` walks straight at its object).
+    using PathFinder = std::function<bool(Vec3 from, Vec3 to, std::vector<Vec3>& corners)>;
+    void setPathFinder(PathFinder f);
+    // How far the body can walk from where it stands in a flat direction, up to maxDistance
+    // (the app casts the player's body; without one `goto` trusts the path).
+    using BodyProbe = std::function<float(const SceneObject& body, Vec3 direction, float maxDistance)>;
+    void setBodyProbe(BodyProbe p);
 
     // Runs the actions that are due; call it once before each Engine::frame.
     void beforeFrame();
@@ -71,16 +84,17 @@ private:
     std::string originScene_;
     bool originSet_ = false;
     double origin_ = 0;
-    int listener_ = 0;
+    int listener_ = 0, namedListener_ = 0;
     int nextPointer_ = 100;  // scripted fingers use ids from 100, clear of real fingers
     Vec2 mouse_{-1, -1};      // the scripted mouse position; starts at the screen centre
     Locator locator_;
+    std::unique_ptr<ScriptedWalk> walk_;
 
     bool take(ParsedScript parsed);
     void run(const ScriptAction& a, double now);
     void releaseDue(double now);
     bool locate(const ScriptAction& a, Vec2& px);
-    void onTrace(std::string_view event);
+    void onTrace(std::string_view event, std::string_view name);
 };
 
 }  // namespace engine
