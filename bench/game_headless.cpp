@@ -32,6 +32,8 @@ public:
         if (loadMs < 0) loadMs = std::chrono::duration<double, std::milli>(Clock::now() - g_programStart).count();
         frames.add(wallSeconds);
         wall += wallSeconds;
+        // The crowd once a game second: counting it is not free.
+        if (frames.count() % 60 != 1) return;
         if (auto* nav = e.findService<engine::Navigation>()) {
             const engine::NavStats s = nav->stats();
             crowd = s.crowd;
