@@ -244,8 +244,8 @@ void World::refreshCastIndex() {
         for (Collider* c : colliders_) {
             Rep* r = c->data_->ownRep.get();
             if (!r || !r->inBullet || r->colliders.empty()) continue;
-            if (r->kind != RepKind::Static) {
-                moving_.push_back({mn, mx, r, r->placed, true});
+            if (r->kind != RepKind::Static || r->moved) {
+                moving_.push_back({mn, mx, r, r->placed, true, r->moves});
                 continue;
             }
             r->object->getCollisionShape()->getAabb(r->object->getWorldTransform(), mn, mx);
@@ -264,9 +264,10 @@ void World::refreshCastIndex() {
     for (MovingEntry& e : moving_) {
         const btCollisionObject* o = e.rep->object.get();
         const bool active = o->isActive();
-        if (!active && !e.wasActive && e.placed == e.rep->placed) continue;
+        if (!active && !e.wasActive && e.placed == e.rep->placed && e.moves == e.rep->moves) continue;
         o->getCollisionShape()->getAabb(o->getWorldTransform(), e.mn, e.mx);
         e.placed = e.rep->placed;
+        e.moves = e.rep->moves;
         e.wasActive = active;
     }
 }

@@ -662,7 +662,13 @@ void World::syncPoses(bool full) {
         }
         r.object->setWorldTransform(colliderTransform(*c));
         r.placed = steps_;
-        if (r.kind == RepKind::Static) castIndexDirty_ = true;
+        ++r.moves;
+        // A static collider that moves once is likely to move again: it leaves the cast tree
+        // for the moving list, so its later moves rebuild nothing.
+        if (r.kind == RepKind::Static && !r.moved) {
+            r.moved = true;
+            castIndexDirty_ = true;
+        }
         if (r.inBullet) world_->updateSingleAabb(r.object.get());
         if (r.kind == RepKind::Mover) static_cast<CharacterMover*>(c)->ground_.reset();  // teleported
     }

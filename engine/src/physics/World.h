@@ -34,6 +34,8 @@ struct Rep {
     Component* owner = nullptr;                 // Rigidbody or CharacterMover
     bool inBullet = false;
     uint32_t placed = 0;  // the world's step count when its pose or shape last changed
+    uint32_t moves = 0;   // pose changes of a standalone collider, counted
+    bool moved = false;   // a static collider that has moved: cast as a moving entry, not in the tree
 };
 
 struct ColliderData {
@@ -138,12 +140,14 @@ private:
     uint32_t layerMatrix_[32] = {};
 
     // What rays test: trees over the static solids and static triggers (rebuilt when one is
-    // added, removed or moved) and a list of everything else with fresh bounds.
+    // added or removed, or moves for the first time) and a list of everything else with fresh
+    // bounds: bodies, movers, followers and the static colliders that move (an agent's capsule).
     struct MovingEntry {
         btVector3 mn, mx;
         Rep* rep;
         uint32_t placed;
         bool wasActive;
+        uint32_t moves = 0;
     };
     CastTree<Rep*> staticSolids_, staticTriggers_;
     std::vector<MovingEntry> moving_;

@@ -68,6 +68,24 @@ TEST_F(PhysicsTest, ACastSeesAnObjectMovedByScriptAtOnce) {
     slider.setPosition({0, 0, 3});  // no physics step in between
     ASSERT_TRUE(Physics::raycast({0, 0, 0}, Vec3::forward(), hit, 10));
     EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+    // A collider that moves keeps moving: moved beside the ray, then onto it at other places
+    // with no step between, each cast finds it where it is now.
+    SceneObject& gate = box("Gate", {5, 0, 8}, {1, 1, 1});
+    EXPECT_TRUE(Physics::raycast({0, 0, 0}, Vec3::forward(), hit, 10));
+    gate.setPosition({5, 0, 9});
+    EXPECT_TRUE(Physics::raycast({0, 0, 0}, Vec3::forward(), hit, 10));
+    EXPECT_EQ(hit.object, &slider);
+    slider.setPosition({5, 0, 3});
+    for (float z : {9.0f, 6.0f, 4.0f}) {
+        gate.setPosition({0, 0, z});
+        ASSERT_TRUE(Physics::raycast({0, 0, 0}, Vec3::forward(), hit, 10)) << z;
+        EXPECT_EQ(hit.object, &gate);
+        EXPECT_NEAR(hit.distance, z - 0.5f, 1e-3f);
+        gate.setPosition({5, 0, z});
+        EXPECT_FALSE(Physics::raycast({0, 0, 0}, Vec3::forward(), hit, 10)) << z;
+    }
+    gate.setPosition({5, 5, 5});
+    slider.setPosition({0, 0, 3});
     // A child collider follows a parent moved by script.
     SceneObject& cart = make("Cart");
     box("Load", {0, 5, 0}, {1, 1, 1}, false, &cart);
