@@ -162,6 +162,7 @@ void Engine::forgetBehaviour(Behaviour* b) {
 }
 
 void Engine::flushDestroys() {
+    bool freed = false;
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         auto comps = std::move(componentDestroyQueue_);
         componentDestroyQueue_.clear();
@@ -178,7 +179,10 @@ void Engine::flushDestroys() {
         auto queue = std::move(destroyQueue_);
         destroyQueue_.clear();
         for (SceneObject* o : queue) freeObject(o);
+        freed = freed || !queue.empty();
     }
+    // Most frames free nothing: the object list is swept only when something went.
+    if (!freed) return;
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& p) { return p->engine_ == nullptr; }),
                    objects_.end());
 }
