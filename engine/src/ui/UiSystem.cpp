@@ -226,7 +226,9 @@ void UiSystem::layout() {
         auto visit = [&](SceneObject& o, const NodeState& st) {
             UiBox px = toScreen(st.rect, s, screen.y);
             for (auto& comp : o.components()) {
-                auto* g = dynamic_cast<Graphic*>(comp.get());
+                Image* img = componentCast<Image>(comp.get());
+                Text* txt = img ? nullptr : componentCast<Text>(comp.get());
+                Graphic* g = img ? static_cast<Graphic*>(img) : txt;
                 if (!g || !g->alive() || !g->enabled()) continue;
                 OverlayItem it;
                 it.min = px.min;
@@ -236,7 +238,7 @@ void UiSystem::layout() {
                 // A rectangle turned about the screen's axis (a spinner) turns on screen.
                 float turn = o.eulerAngles().z;
                 it.rotation = turn > 180.0f ? turn - 360.0f : turn;
-                if (auto* img = dynamic_cast<Image*>(g)) {
+                if (img) {
                     it.kind = OverlayItem::Kind::Quad;
                     if (Sprite* sp = img->sprite.get()) {
                         it.texture = sp->texture;
@@ -247,11 +249,11 @@ void UiSystem::layout() {
                             : img->fillMethod == Image::FillMethod::Radial   ? OverlayItem::Fill::Radial
                                                                              : OverlayItem::Fill::None;
                     it.fillAmount = clamp01(img->fillAmount);
-                } else if (auto* t = dynamic_cast<Text*>(g)) {
+                } else {
                     it.kind = OverlayItem::Kind::Text;
-                    it.text = t->text;
-                    it.fontSize = t->fontSize * s;
-                    it.align = static_cast<int>(t->alignment);
+                    it.text = txt->text;
+                    it.fontSize = txt->fontSize * s;
+                    it.align = static_cast<int>(txt->alignment);
                 }
                 out.add(it);
             }

@@ -95,7 +95,7 @@ public:
     T* findObjectOfType() const {
         for (Behaviour* b : behaviours_)
             if (b && b->isActiveAndEnabled())
-                if (auto* t = dynamic_cast<T*>(b)) return t;
+                if (auto* t = componentCast<T>(b)) return t;
         return nullptr;
     }
     Component* findObjectOfType(std::string_view typeName) const;

@@ -92,14 +92,14 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) return t;
+            if (auto* t = componentCast<T>(c.get()); t && t->alive()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) out.push_back(t);
+            if (auto* t = componentCast<T>(c.get()); t && t->alive()) out.push_back(t);
         return out;
     }
     template <class T>
@@ -112,7 +112,7 @@ public:
     template <class T>
     void getComponentsInChildren(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) out.push_back(t);
+            if (auto* t = componentCast<T>(c.get()); t && t->alive()) out.push_back(t);
         for (auto* ch : children_) ch->getComponentsInChildren(out);
     }
     Component* getComponent(std::string_view typeName) const;

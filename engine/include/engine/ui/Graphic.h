@@ -21,6 +21,7 @@ public:
 };
 
 // Base of drawn UI components: colour, alpha and its cross-fade, and whether it takes pointers.
+// The drawn kinds are Image and Text (the layout walk looks for exactly these two).
 class Graphic : public Component {
 public:
     static constexpr const char* kTypeName = "Graphic";
