@@ -226,9 +226,26 @@ void World::standAround(NavObstacle& o, const ObstaclePose& sh) {
 }
 
 void World::applyObstacle(NavObstacle& o, float dt) {
-    const ObstaclePose sh = poseOf(o);
     const float dist = o.moveThreshold > kSamePose ? o.moveThreshold : kSamePose;
     const float turn = NavObstacle::kTurnThreshold * kDegToRad;
+    const NavObstacle::Inputs in{o.object().poseVersion(), o.shape, o.center, o.size, o.radius, o.height,
+                                 o.moveThreshold, o.timeToStationary, o.carve, o.carveOnlyStationary};
+    if (o.appliedValid_ && in == o.applied_ && o.tracked_) {
+        // Nothing moved or changed: once the cut (or the discs) stand for this pose, an update
+        // would only count the time it has stood.
+        const ObstaclePose& sh = o.appliedPose_;
+        const bool cutDone = o.tileObstacle_ && !differs(sh, o.carved_, dist, turn);
+        const bool settled = o.carve ? cutDone && o.standIns_.empty()
+                                     : !o.tileObstacle_ && o.steerDone_ && !differs(sh, o.steered_, kSamePose, kSamePose);
+        if (settled) {
+            o.stillFor_ += dt;
+            return;
+        }
+    }
+    const ObstaclePose sh = poseOf(o);
+    o.applied_ = in;
+    o.appliedPose_ = sh;
+    o.appliedValid_ = true;
     // How long has it kept its pose, within its thresholds?
     if (!o.tracked_ || differs(sh, o.still_, dist, turn)) {
         o.stillFor_ = o.tracked_ ? 0.0f : std::numeric_limits<float>::infinity();

@@ -55,6 +55,19 @@ private:
     Pose still_;                     // the pose it has kept (within its thresholds) ...
     float stillFor_ = 0;             // ... for this long, s
     bool tracked_ = false;           // `still_` is set
+    // What the last full update started from: an obstacle whose object kept its pose and whose
+    // fields kept their values, once its cut and discs are in place, only counts time standing.
+    struct Inputs {
+        uint32_t poseVersion = 0;
+        std::string shape;
+        Vec3 center, size;
+        float radius = 0, height = 0, moveThreshold = 0, timeToStationary = 0;
+        bool carve = false, carveOnlyStationary = false;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs applied_;
+    Pose appliedPose_;
+    bool appliedValid_ = false;
 
     void onWorldEnter() override;
     void onWorldLeave() override;
