@@ -121,6 +121,25 @@ void Engine::beginDestroy(SceneObject* o) {
 
 void Engine::queueComponentDestroy(Component* c) { componentDestroyQueue_.push_back(c); }
 
+int Engine::addPoseChannel() { return poseChannels_ < kPoseChannels ? poseChannels_++ : -1; }
+
+void Engine::queuePoseChange(SceneObject& o) {
+    for (int ch = 0; ch < poseChannels_; ++ch) {
+        const auto bit = static_cast<uint8_t>(1u << ch);
+        if ((o.poseWatch_ & bit) == 0 || (o.poseQueued_ & bit) != 0) continue;
+        o.poseQueued_ = static_cast<uint8_t>(o.poseQueued_ | bit);
+        poseChanges_[ch].push_back(&o);
+    }
+}
+
+void Engine::takePoseChanges(int channel, std::vector<SceneObject*>& out) {
+    out.clear();
+    if (channel < 0 || channel >= poseChannels_) return;
+    out.swap(poseChanges_[channel]);
+    const auto keep = static_cast<uint8_t>(~(1u << channel));
+    for (SceneObject* o : out) o->poseQueued_ = static_cast<uint8_t>(o->poseQueued_ & keep);
+}
+
 void Engine::freeObject(SceneObject* o) {
     for (SceneObject* ch : std::vector<SceneObject*>(o->children_)) freeObject(ch);
     for (auto& c : o->components_) {
@@ -142,6 +161,9 @@ void Engine::freeObject(SceneObject* o) {
     o->children_.clear();
     o->parent_ = nullptr;
     o->components_.clear();
+    if (o->poseQueued_)
+        for (auto& list : poseChanges_) list.erase(std::remove(list.begin(), list.end(), o), list.end());
+    o->poseQueued_ = 0;
     o->engine_ = nullptr;  // marks the owning unique_ptr for removal
 }
 

@@ -32,7 +32,14 @@ void SceneObject::setLayer(int layer) {
         Log::warn("layer index out of range for '" + name_ + "'");
         return;
     }
+    setLayerIndex(layer);
+}
+
+// Watchers hear of layer changes with the pose changes (a collider's pairs depend on both).
+void SceneObject::setLayerIndex(int layer) {
+    if (layer == layer_) return;
     layer_ = layer;
+    if ((poseWatch_ & ~poseQueued_) != 0 && engine_) engine_->queuePoseChange(*this);
 }
 
 void SceneObject::setLayer(std::string_view layerName) {
@@ -41,7 +48,7 @@ void SceneObject::setLayer(std::string_view layerName) {
         Log::warn("unknown layer '" + std::string(layerName) + "' for '" + name_ + "'");
         return;
     }
-    layer_ = idx;
+    setLayerIndex(idx);
 }
 
 // ---------- activation ----------
@@ -108,7 +115,14 @@ void SceneObject::markPoseDirty() {
     worldDirty_ = true;
     ++poseVersion_;
     ++g_poseEpoch;
+    if ((poseWatch_ & ~poseQueued_) != 0 && engine_) engine_->queuePoseChange(*this);
     for (SceneObject* c : children_) c->markPoseDirty();
+}
+
+void SceneObject::watchPose(int channel, bool on) {
+    if (channel < 0 || channel >= Engine::kPoseChannels) return;
+    const auto bit = static_cast<uint8_t>(1u << channel);
+    poseWatch_ = static_cast<uint8_t>(on ? (poseWatch_ | bit) : (poseWatch_ & ~bit));
 }
 
 

@@ -73,6 +73,7 @@ World::World(Engine& e) : engine_(e) {
                                                        config_.get());
     world_->setGravity(bt(gravity_));
     world_->setForceUpdateAllAabbs(false);
+    poseChannel_ = e.addPoseChannel();
     filter_ = std::make_unique<PairFilter>(*this);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     snapshotLayers();
@@ -129,6 +130,9 @@ void World::addCollider(Collider& c) {
     auto pos = std::upper_bound(colliders_.begin(), colliders_.end(), c.id_,
                                 [](uint32_t id, const Collider* x) { return id < x->id_; });
     colliders_.insert(pos, &c);
+    std::vector<Collider*>& mine = byObject_[&c.object()];
+    mine.push_back(&c);
+    if (mine.size() == 1) c.object().watchPose(poseChannel_, true);
     if (auto* m = dynamic_cast<CharacterMover*>(&c)) {
         movers_.push_back(m);
         // Colliders below the mover's object now move with it.
@@ -146,6 +150,15 @@ void World::removeCollider(Collider& c) {
     forgetPairs(c);
     eraseValue(colliders_, &c);
     eraseValue(pendingColliders_, &c);
+    eraseValue(retry_, &c);
+    eraseValue(layerRetry_, &c);
+    if (auto it = byObject_.find(&c.object()); it != byObject_.end()) {
+        eraseValue(it->second, &c);
+        if (it->second.empty()) {
+            c.object().watchPose(poseChannel_, false);
+            byObject_.erase(it);
+        }
+    }
     if (auto* m = dynamic_cast<CharacterMover*>(&c)) {
         eraseValue(movers_, m);
         for (Collider* x : colliders_)
@@ -636,44 +649,82 @@ void World::syncPoses(bool full) {
             teleportBody(*b, b->object().position(), b->object().rotation(), false);
         }
     }
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        Collider* c = colliders_[i];
-        ColliderData& d = *c->data_;
-        if (full && c->object().layer() != d.layer) {
-            d.layer = c->object().layer();
-            if (d.rep && d.rep->inBullet) refreshPairs(*c);
+    if (poseChannel_ < 0) {
+        for (Collider* c : colliders_) {
+            ColliderData& d = *c->data_;
+            if (full && c->object().layer() != d.layer) {
+                d.layer = c->object().layer();
+                if (d.rep && d.rep->inBullet) refreshPairs(*c);
+            }
+            syncCollider(*c);
         }
-        uint32_t v = c->object().poseVersion();
-        if (v == d.seenPose || d.pending || !d.rep) continue;
-        d.seenPose = v;
-        if (!(c->object().lossyScale() == d.seenScale)) {
-            colliderChanged(*c);
-            continue;
+    } else {
+        // Only the colliders of objects that moved or changed layer (and those left over from
+        // the last sync), in id order as a scan of every collider would meet them.
+        engine_.takePoseChanges(poseChannel_, moved_);
+        movedColliders_.swap(retry_);
+        retry_.clear();
+        if (full) {
+            movedColliders_.insert(movedColliders_.end(), layerRetry_.begin(), layerRetry_.end());
+            layerRetry_.clear();
         }
-        Rep& r = *d.rep;
-        if (r.kind == RepKind::Body) {
-            // A child collider moved inside its body.
-            auto it = std::find(r.colliders.begin(), r.colliders.end(), c);
-            if (it == r.colliders.end() || !r.compound) continue;
-            btTransform inv = r.object->getWorldTransform().inverse();
-            r.compound->updateChildTransform(static_cast<int>(it - r.colliders.begin()), inv * colliderTransform(*c), true);
-            r.placed = steps_;
-            continue;
+        for (const SceneObject* o : moved_)
+            if (auto it = byObject_.find(o); it != byObject_.end())
+                movedColliders_.insert(movedColliders_.end(), it->second.begin(), it->second.end());
+        std::sort(movedColliders_.begin(), movedColliders_.end(), [](const Collider* a, const Collider* b) { return a->id_ < b->id_; });
+        movedColliders_.erase(std::unique(movedColliders_.begin(), movedColliders_.end()), movedColliders_.end());
+        for (Collider* c : movedColliders_) {
+            ColliderData& d = *c->data_;
+            if (c->object().layer() != d.layer) {
+                // Layers are taken over once a step, before it.
+                if (!full) layerRetry_.push_back(c);
+                else {
+                    d.layer = c->object().layer();
+                    if (d.rep && d.rep->inBullet) refreshPairs(*c);
+                }
+            }
+            if (!syncCollider(*c)) retry_.push_back(c);
         }
-        r.object->setWorldTransform(colliderTransform(*c));
-        r.placed = steps_;
-        ++r.moves;
-        // A static collider that moves once is likely to move again: it leaves the cast tree
-        // for the moving list, so its later moves rebuild nothing.
-        if (r.kind == RepKind::Static && !r.moved) {
-            r.moved = true;
-            castIndexDirty_ = true;
-        }
-        if (r.inBullet) world_->updateSingleAabb(r.object.get());
-        if (r.kind == RepKind::Mover) static_cast<CharacterMover*>(c)->ground_.reset();  // teleported
     }
     processStructure();  // scale changes found above
     seenEpoch_ = SceneObject::poseEpoch();
+}
+
+// Carries one collider to its object's pose. False when it moved but cannot be carried yet
+// (its shape is pending or it has none): it is looked at again on the next sync.
+bool World::syncCollider(Collider& collider) {
+    Collider* c = &collider;
+    ColliderData& d = *c->data_;
+    uint32_t v = c->object().poseVersion();
+    if (v == d.seenPose) return true;
+    if (d.pending || !d.rep) return false;
+    d.seenPose = v;
+    if (!(c->object().lossyScale() == d.seenScale)) {
+        colliderChanged(*c);
+        return true;
+    }
+    Rep& r = *d.rep;
+    if (r.kind == RepKind::Body) {
+        // A child collider moved inside its body.
+        auto it = std::find(r.colliders.begin(), r.colliders.end(), c);
+        if (it == r.colliders.end() || !r.compound) return true;
+        btTransform inv = r.object->getWorldTransform().inverse();
+        r.compound->updateChildTransform(static_cast<int>(it - r.colliders.begin()), inv * colliderTransform(*c), true);
+        r.placed = steps_;
+        return true;
+    }
+    r.object->setWorldTransform(colliderTransform(*c));
+    r.placed = steps_;
+    ++r.moves;
+    // A static collider that moves once is likely to move again: it leaves the cast tree
+    // for the moving list, so its later moves rebuild nothing.
+    if (r.kind == RepKind::Static && !r.moved) {
+        r.moved = true;
+        castIndexDirty_ = true;
+    }
+    if (r.inBullet) world_->updateSingleAabb(r.object.get());
+    if (r.kind == RepKind::Mover) static_cast<CharacterMover*>(c)->ground_.reset();  // teleported
+    return true;
 }
 
 void World::writeBack() {

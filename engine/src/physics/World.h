@@ -127,6 +127,14 @@ private:
     Vec3 gravity_{0, -9.81f, 0};
 
     std::vector<Collider*> colliders_;  // in the world, by id
+    // Pose sync reads the objects that moved from a pose channel instead of scanning colliders_.
+    int poseChannel_ = -1;
+    std::unordered_map<const SceneObject*, std::vector<Collider*>> byObject_;
+    std::vector<SceneObject*> moved_;           // scratch: objects read from the channel
+    std::vector<Collider*> movedColliders_;     // scratch: their colliders, by id
+    std::vector<Collider*> retry_;              // moved while not ready (pending, no shape): next sync
+    std::vector<Collider*> layerRetry_;         // changed layer between steps: taken at the next step
+    bool syncCollider(Collider& c);
     std::vector<Rigidbody*> bodies_;
     std::vector<CharacterMover*> movers_;
     std::vector<Joint*> joints_;

@@ -1,4 +1,8 @@
 // Axes, Euler angles and hierarchy poses: the literal angles of scene data must mean one thing.
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/Random.h"
 #include "tests/support/Fixture.h"
 
@@ -69,6 +73,53 @@ TEST_F(TransformTest, RotateAboutOwnAxisAndLookAt) {
     o.setRotation(Quat::identity());
     o.lookAt({0, 0, -5});
     expectNear(o.forward(), {0, 0, -1});
+}
+
+// A pose channel lists each watched object whose world pose or layer changed since the last
+// read, once, in the order of the first change; moving a parent moves its watched children.
+TEST_F(TransformTest, APoseChannelListsTheWatchedObjectsThatMovedOrChangedLayerOnce) {
+    const int ch = eng.addPoseChannel();
+    ASSERT_GE(ch, 0);
+    SceneObject& parent = eng.createObject("Parent");
+    SceneObject& child = eng.createObject("Child", &parent);
+    SceneObject& other = eng.createObject("Other");
+    SceneObject& unwatched = eng.createObject("Unwatched");
+    for (SceneObject* o : {&parent, &child, &other}) o->watchPose(ch, true);
+    std::vector<SceneObject*> changed;
+    eng.takePoseChanges(ch, changed);
+    struct Step { const char* what; std::function<void()> change; std::vector<const char*> listed; };
+    const Step steps[] = {
+        {"nothing", [] {}, {}},
+        {"the other twice, then the parent",
+         [&] {
+             other.setPosition({1, 0, 0});
+             other.setEulerAngles({0, 30, 0});
+             parent.setPosition({0, 2, 0});
+         },
+         {"Other", "Parent", "Child"}},
+        {"an unwatched object", [&] { unwatched.setPosition({5, 0, 0}); }, {}},
+        {"the child's layer", [&] { child.setLayer(3); }, {"Child"}},
+        {"the same layer again", [&] { child.setLayer(3); }, {}},
+        {"the child after it stopped being watched",
+         [&] {
+             child.watchPose(ch, false);
+             child.setPosition({0, 1, 0});
+         },
+         {}},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        eng.takePoseChanges(ch, changed);
+        std::vector<std::string> names;
+        for (SceneObject* o : changed) names.push_back(o->name());
+        EXPECT_EQ(names, std::vector<std::string>(s.listed.begin(), s.listed.end())) << s.what;
+    }
+    // A destroyed object leaves the list before it is freed.
+    other.setPosition({2, 0, 0});
+    eng.destroy(&other);
+    eng.frame(1.0 / 60.0);
+    eng.takePoseChanges(ch, changed);
+    EXPECT_TRUE(changed.empty());
 }
 
 TEST(RandomTest, IntegerRangeIncludesBothEndsAndSeedsRepeat) {

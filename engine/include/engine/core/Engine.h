@@ -100,6 +100,15 @@ public:
     }
     Component* findObjectOfType(std::string_view typeName) const;
     const std::vector<SceneObject*>& roots() const { return roots_; }
+
+    // --- pose channels (see SceneObject::watchPose) ---
+    static constexpr int kPoseChannels = 8;
+    // A new channel, or -1 when all are taken.
+    int addPoseChannel();
+    // Moves into `out` (replacing its contents) the objects watched on `channel` whose world pose
+    // or layer changed since the last call, each once, in the order they first changed.
+    void takePoseChanges(int channel, std::vector<SceneObject*>& out);
+    void queuePoseChange(SceneObject& o);  // SceneObject's own use
     size_t objectCount() const { return objects_.size(); }
 
     // --- frame loop ---
@@ -195,6 +204,8 @@ private:
     StringMap<AssetLoader> assetLoaders_;
     double nextTick_ = 1.0;
     std::vector<SceneObject*> destroyQueue_;
+    std::vector<SceneObject*> poseChanges_[kPoseChannels];
+    int poseChannels_ = 0;
     std::vector<Component*> componentDestroyQueue_;
     struct TimedDestroy { Ref<SceneObject> obj; double at; };
     std::vector<TimedDestroy> timedDestroys_;

@@ -66,6 +66,10 @@ public:
     Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
     // Bumped whenever this object's world pose changes (so engine systems can sync cheaply).
     uint32_t poseVersion() const { return poseVersion_; }
+    // A service keeping records of some objects watches them on one of the engine's pose
+    // channels and reads which of them moved (or changed layer), instead of scanning them all
+    // (Engine::takePoseChanges).
+    void watchPose(int channel, bool on);
     // Bumped whenever any object's world pose changes (lets systems skip a sync when nothing moved).
     static uint64_t poseEpoch();
 
@@ -155,8 +159,11 @@ private:
     mutable Vec3 worldScale_ = Vec3::one();
     mutable bool worldDirty_ = true;
     uint32_t poseVersion_ = 1;
+    uint8_t poseWatch_ = 0;   // pose channels watching this object, one bit each
+    uint8_t poseQueued_ = 0;  // channels whose list of changes holds it
 
     void markPoseDirty();
+    void setLayerIndex(int layer);
     void refreshWorld() const;
     void updateActiveInHierarchy();
     void setLiveRecursive();
