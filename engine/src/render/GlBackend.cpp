@@ -1198,8 +1198,7 @@ public:
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the window is opaque
-        if (!writePngRgba(path, w, h, px.data(), true)) {
+        if (!writeScreenshotPng(path, w, h, px.data(), true)) {
             Log::error("cannot write the screenshot " + path);
             return false;
         }

@@ -35,8 +35,9 @@ std::string findImage(const std::string& assetsDir, const std::string& name, con
 std::string findModel(const std::string& cacheDir, const std::string& name);
 // Decodes an image to RGBA8; empty on failure.
 std::vector<unsigned char> loadImageRgba(const std::string& path, int& w, int& h);
-// Writes RGBA8 rows as PNG (bottomUp: rows as GL reads them).
-bool writePngRgba(const std::string& path, int w, int h, const unsigned char* rows, bool bottomUp);
+// Writes an opaque frame's RGBA8 rows as an RGB PNG, lightly compressed (bottomUp: rows as GL
+// reads them).
+bool writeScreenshotPng(const std::string& path, int w, int h, const unsigned char* rgba, bool bottomUp);
 // Mean RGB of an image file; white when it cannot be read.
 Color meanColorOfImage(const std::string& path);
 
