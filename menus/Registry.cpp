@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "menus/ClickContinueButton.h"
+#include "menus/FPSDisplay.h"
 #include "menus/SplashScreen.h"
 
 namespace hexma {
@@ -10,6 +11,7 @@ void registerMenusBehaviours() {
     engine::ComponentRegistry::add<splashScreenStart>();
     engine::ComponentRegistry::add<RotateLoadingSnurra>();
     engine::ComponentRegistry::add<ClickContinueButton>();
+    engine::ComponentRegistry::add<FPSDisplay>();
 }
 
 }  // namespace hexma
