@@ -73,8 +73,14 @@ private:
             }
             if (obj->getComponent(type)) found = true;
         });
-        if (known && !found)
-            add(field, "'" + obj->path() + "' is the wrong kind of object: it carries no " + std::string(carries));
+        if (known && !found) {
+            // Built by appending: GCC 12's release build warns falsely (-Wrestrict) on the + chain.
+            std::string what = "'";
+            what += obj->path();
+            what += "' is the wrong kind of object: it carries no ";
+            what += carries;
+            add(field, what);
+        }
     }
 };
 
