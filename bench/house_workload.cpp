@@ -339,12 +339,14 @@ std::string readFile(const std::string& path) {
 int run(int argc, char** argv) {
     double seconds = 300;
     std::string file = HEXMA_HOUSE_WORKLOAD;
+    std::string timesFile;  // one line per frame: full and physics milliseconds
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
         else if (a == "--workload" && i + 1 < argc) file = argv[++i];
+        else if (a == "--frame-times" && i + 1 < argc) timesFile = argv[++i];
         else {
-            std::fprintf(stderr, "usage: house_workload [--seconds N] [--workload house.json]\n");
+            std::fprintf(stderr, "usage: house_workload [--seconds N] [--workload house.json] [--frame-times PATH]\n");
             return 2;
         }
     }
@@ -479,6 +481,11 @@ int run(int argc, char** argv) {
             for (size_t i = 0; i < props.size(); ++i) settled[i] = settled[i] || props[i]->isSleeping();
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!timesFile.empty())
+        if (FILE* out = std::fopen(timesFile.c_str(), "w")) {
+            for (size_t f = 0; f < full.size(); ++f) std::fprintf(out, "%.4f %.4f\n", full[f], phys[f]);
+            std::fclose(out);
+        }
 
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
