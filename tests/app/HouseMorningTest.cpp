@@ -29,13 +29,6 @@ protected:
     hexma::CameraFollowExample* look = nullptr;
     engine::Camera* camera = nullptr;
 
-    engine::SceneObject* anywhere(const std::string& name) {
-        for (auto* r : eng.roots()) {
-            if (r->name() == name) return r;
-            if (auto* o = r->findDescendant(name)) return o;
-        }
-        return nullptr;
-    }
     void SetUp() override {
         HouseScene::SetUp();
         player = anywhere("Player");

@@ -27,6 +27,14 @@ protected:
         hexma::installEngineLoaders(eng);
         ASSERT_TRUE(eng.loadSceneNow("Scene"));
     }
+    // An object of the scene by name, active or not (the player and his controls wait switched off).
+    engine::SceneObject* anywhere(const std::string& name) {
+        for (auto* r : eng.roots()) {
+            if (r->name() == name) return r;
+            if (auto* o = r->findDescendant(name)) return o;
+        }
+        return nullptr;
+    }
     // The object's one copy in the scene.
     engine::SceneObject* only(const std::string& name) {
         auto all = eng.findAll(name);

@@ -26,13 +26,6 @@ protected:
     hexma::EnemyEye* eyes = nullptr;
     hexma::playerCrawl* crawl = nullptr;
 
-    engine::SceneObject* anywhere(const std::string& name) {
-        for (auto* r : eng.roots()) {
-            if (r->name() == name) return r;
-            if (auto* o = r->findDescendant(name)) return o;
-        }
-        return nullptr;
-    }
     void SetUp() override {
         HouseScene::SetUp();
         player = anywhere("Player");

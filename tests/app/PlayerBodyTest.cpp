@@ -29,14 +29,6 @@ protected:
     engine::CharacterMover* mover = nullptr;
     hexma::playerCrawl* crawl = nullptr;
 
-    // An object of the scene, active or not: the player and his controls wait switched off.
-    engine::SceneObject* anywhere(const std::string& name) {
-        for (auto* r : eng.roots()) {
-            if (r->name() == name) return r;
-            if (auto* o = r->findDescendant(name)) return o;
-        }
-        return nullptr;
-    }
     void SetUp() override {
         HouseScene::SetUp();
         player = anywhere("Player");
