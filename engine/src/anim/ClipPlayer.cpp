@@ -1,5 +1,7 @@
 #include "engine/anim/ClipPlayer.h"
 
+#include "engine/core/Wiring.h"
+
 #include "AnimSystem.h"
 #include "ClipMixer.h"
 
@@ -38,8 +40,14 @@ int ClipPlayer::slot(std::string_view name) const {
 
 bool ClipPlayer::has(std::string_view name) const { return slot(name) >= 0; }
 
+int ClipPlayer::wanted(std::string_view name) const {
+    const int s = slot(name);
+    if (s < 0 && !name.empty()) Wiring::miss("clip", name, object().path());
+    return s;
+}
+
 bool ClipPlayer::play(std::string_view name) {
-    int s = slot(name);
+    int s = wanted(name);
     if (s < 0) return false;
     mixer_->play(s);
     if (!isActiveAndEnabled()) playedWhileAway_ = true;
@@ -49,7 +57,7 @@ bool ClipPlayer::play(std::string_view name) {
 bool ClipPlayer::play() { return play(defaultClip); }
 
 bool ClipPlayer::crossFade(std::string_view name, float seconds) {
-    int s = slot(name);
+    int s = wanted(name);
     if (s < 0) return false;
     mixer_->crossFade(s, seconds);
     if (!isActiveAndEnabled()) playedWhileAway_ = true;
@@ -57,7 +65,7 @@ bool ClipPlayer::crossFade(std::string_view name, float seconds) {
 }
 
 void ClipPlayer::stop(std::string_view name) {
-    if (int s = slot(name); s >= 0) mixer_->stop(s);
+    if (int s = wanted(name); s >= 0) mixer_->stop(s);
 }
 
 void ClipPlayer::stop() { mixer_->stopAll(); }
@@ -70,7 +78,7 @@ bool ClipPlayer::isPlaying(std::string_view name) const {
 bool ClipPlayer::isPlaying() const { return mixer_->anyPlaying(); }
 
 void ClipPlayer::setSpeed(std::string_view name, float speed) {
-    if (int s = slot(name); s >= 0) mixer_->slot(s).speed = speed;
+    if (int s = wanted(name); s >= 0) mixer_->slot(s).speed = speed;
 }
 
 float ClipPlayer::speed(std::string_view name) const {

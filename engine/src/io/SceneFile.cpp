@@ -13,6 +13,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Wiring.h"
 #include "engine/io/ContentLint.h"
 
 namespace engine::io {
@@ -55,6 +56,7 @@ struct Context {
     std::vector<SceneObject*> roots;  // roots built from this file
     SceneObject* templateRoot = nullptr;
     std::vector<Placement>* placements = nullptr;  // filled for the content lint when set
+    bool playing = false;  // a load for play (not a check): an asset that is not found is a loud miss
 
     SceneObject* resolvePath(std::string_view path) const {
         auto next = [](std::string_view& rest) {
@@ -239,6 +241,16 @@ private:
     }
 };
 
+// What a missing asset of a type is called in a wiring miss.
+std::string assetWhat(std::string_view type) {
+    if (type == "AnimationClip") return "clip";
+    if (type == "AudioClip") return "sound";
+    if (type == "Template") return "template";
+    std::string s(type);
+    if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
+    return s;
+}
+
 // Second pass, once every object of the file exists: references.
 class RefReader final : public ReferenceVisitor {
 public:
@@ -312,9 +324,10 @@ private:
                 if (Asset* a = ctx_.engine.asset(b.targetType(), text)) ok = b.bind(a);
                 break;
         }
-        if (!ok)
-            ctx_.report.add(ctx_.file, path_, std::string(field),
-                            "unresolved reference '" + text + "' (" + b.targetType() + ")");
+        if (ok) return;
+        ctx_.report.add(ctx_.file, path_, std::string(field), "unresolved reference '" + text + "' (" + b.targetType() + ")");
+        if (ctx_.playing && b.kind() == RefKind::Asset)
+            Wiring::miss(assetWhat(b.targetType()), text, path_ + "." + std::string(field), false);
     }
 };
 
@@ -570,7 +583,7 @@ namespace {
 LoadReport loadDoc(Engine& e, const json& doc, const std::string& label, const std::string& includeDir,
                    bool activate, std::vector<Placement>* placements = nullptr) {
     LoadReport report;
-    Context ctx{e, label, report, {}, nullptr, placements};
+    Context ctx{e, label, report, {}, nullptr, placements, activate && !placements};
     std::vector<FileObject> objects;
     std::vector<json> keep;
     keep.reserve(64);  // included documents must not move while `objects` points into them
@@ -596,8 +609,8 @@ LoadReport loadDoc(Engine& e, const json& doc, const std::string& label, const s
 
 // Builds a template's object tree into `root` and resolves its references inside the tree.
 void buildTemplate(const json& doc, const std::string& path, const std::string& name, SceneObject& root,
-                   LoadReport& report, std::vector<Placement>* placements = nullptr) {
-    Context ctx{root.engine(), path, report, {}, &root, placements};
+                   LoadReport& report, std::vector<Placement>* placements = nullptr, bool playing = false) {
+    Context ctx{root.engine(), path, report, {}, &root, placements, playing};
     std::vector<PendingComponent> pending;
     json body = doc;
     body.erase("name");
@@ -656,7 +669,7 @@ std::unique_ptr<Template> loadTemplateFile(const std::string& path, const std::s
     }
     return std::make_unique<Template>(name, [doc, path, name](SceneObject& root) {
         LoadReport r;
-        buildTemplate(*doc, path, name, root, r);
+        buildTemplate(*doc, path, name, root, r, nullptr, true);
         for (auto& p : r.problems) Log::warn(p.file + ": " + p.object + ": " + p.field + ": " + p.message);
     });
 }
@@ -780,6 +793,7 @@ LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engin
             auto req = required.find(f.stem().string());
             const SceneRequirements& sceneReq = req == required.end() ? none : req->second;
             checkRequirements(scratch, sceneReq, f.string(), r);
+            checkSceneNames(scratch, f.stem().string(), f.string(), r);
             if (extra) extra(scratch, sceneReq, f.string(), r);
         }
         all.problems.insert(all.problems.end(), r.problems.begin(), r.problems.end());
@@ -805,6 +819,7 @@ LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engin
         all.problems.insert(all.problems.end(), r.problems.begin(), r.problems.end());
         all.fatal = all.fatal || r.fatal;
     }
+    checkByNameDeclarations(all);
     return all;
 }
 

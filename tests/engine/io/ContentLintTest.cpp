@@ -1,8 +1,12 @@
 // The content lint: each problem it knows, shown by a small scene, with the line it prints.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/ByName.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SceneNames.h"
 #include "engine/io/ContentLint.h"
 #include "engine/io/SceneFile.h"
 #include "tests/support/Fixture.h"
@@ -13,6 +17,15 @@ namespace {
 
 class Stepper : public Behaviour {
     HEXMA_TYPE(Stepper)
+public:
+    bool stepping = false;
+    float stride = 1;
+    void fields(Fields& f) override {
+        f("stepping", stepping);
+        f("stride", stride);
+    }
+    void stop() { stepping = false; }
+    void methods(Methods& m) override { m("stop", &Stepper::stop); }
 };
 
 // One field of each rule.
@@ -56,11 +69,14 @@ protected:
         std::vector<io::Placement> placed;
         io::LoadReport r = io::loadSceneTextForCheck(eng, text, "house.json", placed);
         io::checkReferenceRules(placed, r);
-        std::vector<std::string> lines;
+        return lines(r);
+    }
+    static std::vector<std::string> lines(const io::LoadReport& r) {
+        std::vector<std::string> out;
         std::string all = r.format();
         for (size_t at = 0, nl; (nl = all.find('\n', at)) != std::string::npos; at = nl + 1)
-            lines.push_back(all.substr(at, nl - at));
-        return lines;
+            out.push_back(all.substr(at, nl - at));
+        return out;
     }
 };
 
@@ -91,6 +107,91 @@ TEST_F(ContentLint, ReferenceRulesEachPrintOneLineNamingFileObjectBehaviourAndFi
         EXPECT_EQ(lint(c.components), c.lines);
         eng.unloadScene();
     }
+}
+
+// Names the code looks up, declared for the scene "Lint", against a scene that has "Feet" once,
+// "Body" twice and no template at all.
+TEST_F(ContentLint, NamesTheCodeLooksUpThatTheSceneDoesNotProvideEachPrintOneLine) {
+    using Expect = SceneName::Expect;
+    struct Case {
+        const char* label;
+        std::function<std::shared_ptr<void>()> declare;
+        std::vector<std::string> lines;
+    };
+    auto name = [](const char* n, Expect e) {
+        return [=] { return std::shared_ptr<void>(std::make_shared<SceneName>("Lint", n, "Finder", e)); };
+    };
+    const Case cases[] = {
+        {"a name it has once", name("Feet", Expect::One), {}},
+        {"a name it has twice, looked up as some", name("Body", Expect::Some), {}},
+        {"a later subsystem's name", name("Elevator", Expect::Later), {}},
+        {"a name it lacks", name("Spawn", Expect::One),
+         {"lint.json: Spawn: no object of this name (Finder looks it up)"}},
+        {"a name it has twice, looked up as one", name("Body", Expect::One),
+         {"lint.json: Body: 2 objects of this name, the code expects one (Finder looks it up)"}},
+        {"a spawned copy without its template", name("Marker(Clone)", Expect::Spawned),
+         {"lint.json: Marker(Clone): no template 'Marker' to spawn it from (Finder looks it up)"}},
+        {"a tag no object carries", [] { return std::shared_ptr<void>(std::make_shared<SceneTag>("Lint", "golv", "Finder")); },
+         {"lint.json: tag: no object carries the tag 'golv' (Finder looks for it)"}},
+        {"a name for another scene", [] { return std::shared_ptr<void>(std::make_shared<SceneName>("House", "Spawn", "Finder")); }, {}},
+    };
+    io::LoadReport load = io::loadSceneText(eng, R"({"objects": [{"name": "Feet"}, {"name": "Body"}, {"name": "Body"}]})",
+                                            "lint.json", {}, false);
+    ASSERT_TRUE(load.ok()) << load.format();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto declared = c.declare();  // registered while it lives
+        io::LoadReport r;
+        io::checkSceneNames(eng, "Lint", "lint.json", r);
+        EXPECT_EQ(lines(r), c.lines);
+    }
+}
+
+// What code reaches by type and member name, checked against what the type declares.
+TEST_F(ContentLint, ByNameDeclarationsAreCheckedAgainstTheTypesTheyName) {
+    struct Case {
+        const char* label;
+        std::function<std::vector<std::shared_ptr<void>>()> declare;
+        std::vector<std::string> lines;
+    };
+    auto one = [](auto p) { return std::vector<std::shared_ptr<void>>{std::shared_ptr<void>(p)}; };
+    const Case cases[] = {
+        {"a field and a method the type declares",
+         [&] { return std::vector<std::shared_ptr<void>>{std::make_shared<FieldByName<bool>>("Stepper", "stepping", "Walker"),
+                                                         std::make_shared<MethodByName>("Stepper", "stop", "Walker")}; },
+         {}},
+        {"an undeclared field", [&] { return one(std::make_shared<FieldByName<bool>>("Stepper", "running", "Walker")); },
+         {"code: Walker: Stepper.running: Stepper declares no field 'running'"}},
+        {"a field of another value type", [&] { return one(std::make_shared<FieldByName<int>>("Stepper", "stride", "Walker")); },
+         {"code: Walker: Stepper.stride: is a float field, reached as int"}},
+        {"an undeclared method", [&] { return one(std::make_shared<MethodByName>("Stepper", "jump", "Walker")); },
+         {"code: Walker: Stepper.jump: Stepper has no method 'jump'"}},
+        {"an unknown type", [&] { return one(std::make_shared<FieldByName<bool>>("Steper", "stepping", "Walker")); },
+         {"code: Walker: Steper.stepping: unknown type 'Steper' (not registered, not declared later)"}},
+        {"a later type", [&] {
+             return std::vector<std::shared_ptr<void>>{std::make_shared<LaterType>("Elevator", "Walker"),
+                                                       std::make_shared<FieldByName<bool>>("Elevator", "moving", "Walker")}; },
+         {}},
+        {"a later type that exists now", [&] { return one(std::make_shared<LaterType>("Stepper", "Walker")); },
+         {"code: Walker: Stepper: is declared a later type but exists now: drop the declaration and use the type"}},
+        {"one member declared twice", [&] {
+             return std::vector<std::shared_ptr<void>>{std::make_shared<FieldByName<bool>>("Stepper", "stepping", "Walker"),
+                                                       std::make_shared<FieldByName<bool>>("Stepper", "stepping", "Runner")}; },
+         {"code: Runner: Stepper.stepping: declared twice (also by Walker)"}},
+    };
+    // Only the declarations of each row: the program's own ones are checked elsewhere.
+    const size_t before = ByNameDeclaration::all().size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto declared = c.declare();
+        io::LoadReport r;
+        io::checkByNameDeclarations(r);
+        std::vector<std::string> mine;
+        for (const std::string& l : lines(r))
+            if (l.find("Walker") != std::string::npos || l.find("Runner") != std::string::npos) mine.push_back(l);
+        EXPECT_EQ(mine, c.lines);
+    }
+    EXPECT_EQ(ByNameDeclaration::all().size(), before) << "declarations unregister when they go";
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ protected:
     void onDetached() override;
 
 private:
+    // The slot of a clip the caller wants to act on; a clip it does not know is a loud miss.
+    int wanted(std::string_view name) const;
     std::unique_ptr<detail::ClipMixer> mixer_;
     AnimSystem* system_ = nullptr;
     mutable size_t syncedClips_ = 0;     // how many entries of `clips` the mixer has taken

@@ -50,6 +50,26 @@ private:
 };
 }  // namespace detail
 
+// The kind of value a field holds, as its component lists it.
+enum class FieldKind : uint8_t {
+    None, Bool, Int, Float, String, Vec3, Vec2, Color, LayerMask,
+    IntList, FloatList, StringList, Vec3List, Calls, Reference, ReferenceList
+};
+const char* fieldKindName(FieldKind k);  // "bool", "int", ... for messages
+template <class T>
+constexpr FieldKind fieldKindOf() {
+    if constexpr (std::is_same_v<T, bool>) return FieldKind::Bool;
+    else if constexpr (std::is_same_v<T, int>) return FieldKind::Int;
+    else if constexpr (std::is_same_v<T, float>) return FieldKind::Float;
+    else if constexpr (std::is_same_v<T, std::string>) return FieldKind::String;
+    else if constexpr (std::is_same_v<T, Vec3>) return FieldKind::Vec3;
+    else if constexpr (std::is_same_v<T, Vec2>) return FieldKind::Vec2;
+    else if constexpr (std::is_same_v<T, Color>) return FieldKind::Color;
+    else return FieldKind::None;
+}
+// What kind of field `field` is on the component; None when it lists no such field.
+FieldKind fieldKind(Component& c, std::string_view field);
+
 // True if the component has a field of that name and type; `out` then holds its value.
 template <class T>
 bool readField(Component* c, std::string_view field, T& out) {
