@@ -18,7 +18,7 @@ void BedEyesBase::methods(engine::Methods& m) { m("faceHexmaBed", &BedEyesBase::
 
 void BedEyesBase::onFirstFrame() {
     object().setLocalEulerAngles({0, yaw_, 0});
-    playerStop = engine::find(camera_);
+    playerStop = camera_.find();
     playerStopscript = carried<CameraFollowExample>(playerStop);
 }
 

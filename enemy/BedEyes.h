@@ -2,6 +2,7 @@
 // The player's view from under a bed: once she has found him, it turns to her face and the
 // player can no longer look away. One behaviour per bed, differing in the camera and its yaw.
 #include "engine/core/Behaviour.h"
+#include "engine/core/SceneNames.h"
 #include "engine/core/SceneObject.h"
 #include "player/CameraFollowExample.h"
 
@@ -21,27 +22,30 @@ public:
     void faceHexmaBed();  // one turn step towards her
 
 protected:
-    BedEyesBase(const char* camera, float yaw) : camera_(camera), yaw_(yaw) {}
+    BedEyesBase(const engine::SceneName& camera, float yaw) : camera_(camera), yaw_(yaw) {}
 
 private:
-    const char* camera_;
+    const engine::SceneName& camera_;
     float yaw_;
 };
 
 class bedEyes : public BedEyesBase {
     HEXMA_TYPE(bedEyes)
 public:
-    bedEyes() : BedEyesBase("BedCam1", -90) {}
+    bedEyes() : BedEyesBase(kCamera, -90) {}
+    static inline const engine::SceneName kCamera{"Scene", "BedCam1", "bedEyes"};
 };
 class bedEyes2 : public BedEyesBase {
     HEXMA_TYPE(bedEyes2)
 public:
-    bedEyes2() : BedEyesBase("BedCam2", -90) {}
+    bedEyes2() : BedEyesBase(kCamera, -90) {}
+    static inline const engine::SceneName kCamera{"Scene", "BedCam2", "bedEyes2"};
 };
 class bedEyes3 : public BedEyesBase {
     HEXMA_TYPE(bedEyes3)
 public:
-    bedEyes3() : BedEyesBase("BedCam3", 270) {}
+    bedEyes3() : BedEyesBase(kCamera, 270) {}
+    static inline const engine::SceneName kCamera{"Scene", "BedCam3", "bedEyes3"};
 };
 
 }  // namespace hexma

@@ -21,6 +21,7 @@
 #include "utilities/CaptureRequests.h"
 #include "utilities/Fades.h"
 #include "utilities/SettingsKeys.h"
+#include "utilities/HouseNames.h"
 
 namespace hexma {
 
@@ -28,8 +29,9 @@ using engine::SceneObject;
 using engine::Vec3;
 
 namespace {
-constexpr const char* kMarker = "TempNavObjects(Clone)";
-constexpr const char* kOldMarker = "TempNavObjects(Clone)Old";
+using names::kMarker;
+using names::kOldMarker;
+const engine::SceneNames kNavs{"Scene", "Nav", 1, 16, "EnemyAIHexma"};
 constexpr engine::Color kEyeRed{0.2264151f, 0, 0, 1};
 constexpr engine::Color kEyeGrey{0.5882353f, 0.5882353f, 0.5882353f, 1};
 
@@ -233,9 +235,8 @@ void EnemyAIHexma::onDestroy() {
 }
 
 void EnemyAIHexma::onFirstFrame() {
-    auto& eng = object().engine();
     if (auto* look = carried<engine::HeadLookAt>(boneController)) {
-        look->target = eng.find("Main Camera");
+        look->target = names::kMainCamera.find();
     }
     lookAt(false);
 
@@ -244,14 +245,14 @@ void EnemyAIHexma::onFirstFrame() {
     hexmaPepperReact = HexmaGonnaSmack = bastuKilled = hexmaStandBesideCar = playerInPrison = false;
 
     drawNumber();
-    target = eng.find("Nav" + std::to_string(static_cast<int>(std::ceil(number / 2.0f))));
+    target = kNavs.find(static_cast<int>(std::ceil(number / 2.0f)));
 
     navComponent = object().getComponent<engine::NavAgent>();
-    player = eng.find("Player");
-    playerPos = eng.find("Main Camera");
+    player = names::kPlayer.find();
+    playerPos = names::kMainCamera.find();
     Obj* navs[] = {&nav1, &nav2, &nav3,  &nav4,  &nav5,  &nav6,  &nav7,  &nav8,
                    &nav9, &nav10, &nav11, &nav12, &nav13, &nav14, &nav15, &nav16};
-    for (int i = 0; i < 16; ++i) *navs[i] = eng.find("Nav" + std::to_string(i + 1));
+    for (int i = 0; i < 16; ++i) *navs[i] = kNavs.find(i + 1);
 
     setAgentSpeed(walkSpeed);
     walkAnimSpeed = (navComponent ? navComponent->speed : walkSpeed) * 0.5f;
@@ -509,7 +510,7 @@ void EnemyAIHexma::destinationAndArrival() {
     timer = 0;
     waypointStop = true;
     waypointStart = false;
-    if (t->name() == kMarker) startTimerSearch = HexmaSearching = true;
+    if (kMarker.is(*t)) startTimerSearch = HexmaSearching = true;
 }
 
 void EnemyAIHexma::waitAtWaypoint() {
@@ -754,12 +755,12 @@ void EnemyAIHexma::groundSurface() {
     if (!engine::Physics::raycast(checkGround->position(), Vec3::down(), hit, 5.0f) || !hit.object) return;
     auto* steps = carried<HexmaFootstep>(animationHolder);
     if (!steps) return;
-    if (hit.object->compareTag("grus")) {
+    if (names::kGrus.on(*hit.object)) {
         steps->walkGrus = true;
         steps->walkSnow = false;
-    } else if (hit.object->compareTag("golv")) {
+    } else if (names::kGolv.on(*hit.object)) {
         steps->walkGrus = steps->walkSnow = false;
-    } else if (hit.object->name() == "BackYard_Snow") {
+    } else if (names::kSnow.is(*hit.object)) {
         steps->walkSnow = true;
         steps->walkGrus = false;
     }
@@ -795,9 +796,8 @@ void EnemyAIHexma::catchTrigger() {
 
 void EnemyAIHexma::noiseResponse() {
     if (!hexmaHearObject || seePlayer || hexmaIsFollow || hexmaLookUnderBed) return;
-    auto& eng = object().engine();
-    SceneObject* marker = eng.find(kMarker);
-    if (eng.find(kOldMarker)) {
+    SceneObject* marker = kMarker.find();
+    if (kOldMarker.present()) {
         if (marker) target = marker;
         else newNav();
     } else if (marker) {
@@ -833,13 +833,13 @@ void EnemyAIHexma::facePlayer() {
 }
 
 void EnemyAIHexma::onTriggerStay(engine::Collider& other) {
-    if (!other.object().compareTag("Player") || hitFlagSet() || playerHiding) return;
+    if (!names::kPlayerTag.on(other.object()) || hitFlagSet() || playerHiding) return;
     target = player;
     playerNearHexma = HexmaGonnaSmack = true;
 }
 
 void EnemyAIHexma::onTriggerExit(engine::Collider& other) {
-    if (other.object().compareTag("Player")) HexmaGonnaSmack = false;
+    if (names::kPlayerTag.on(other.object())) HexmaGonnaSmack = false;
 }
 
 // ---------------------------------------------------------------- waypoints

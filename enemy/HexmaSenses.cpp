@@ -10,10 +10,15 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "utilities/Fades.h"
+#include "utilities/HouseNames.h"
 
 namespace hexma {
 
 namespace {
+// The attic planks, which the player may take away.
+const engine::SceneName kPlanks[] = {{"Scene", "PlankaVind", "cameraSeeTrigger"},
+                                     {"Scene", "PlankaVind2", "cameraSeeTrigger"},
+                                     {"Scene", "PlankaVind3", "cameraSeeTrigger"}};
 EnemyAIHexma* brainOf(const ObjRef& o) { return carried<EnemyAIHexma>(o); }
 void show(const ObjRef& o, bool on) {
     if (o) o->setActive(on);
@@ -21,7 +26,7 @@ void show(const ObjRef& o, bool on) {
 }  // namespace
 
 void hexmaSeePlayerTrigger::playerClose(engine::Collider& other) {
-    if (!other.object().compareTag("Player")) return;
+    if (!names::kPlayerTag.on(other.object())) return;
     if (auto* b = brainOf(hexma); b && b->playerNearHexma) b->seePlayer = true;
 }
 
@@ -40,14 +45,14 @@ void HexmaHear::onFrame() {
 }
 
 void HexmaHear::onTriggerEnter(engine::Collider& other) {
-    if (!other.object().compareTag("Player")) return;
+    if (!names::kPlayerTag.on(other.object())) return;
     if (auto* b = brainOf(Hexma)) {
         b->hexmaHearObject = true;
         b->startTimerSearch = b->HexmaSearching = false;
     }
     auto& eng = object().engine();
-    if (auto* current = eng.find("TempNavObjects(Clone)")) current->setName("TempNavObjects(Clone)Old");
-    else if (auto* old = eng.find("TempNavObjects(Clone)Old")) eng.destroy(old);
+    if (auto* current = names::kMarker.find()) current->setName(names::kOldMarker.name());
+    else if (auto* old = names::kOldMarker.find()) eng.destroy(old);
     if (spawnObject) eng.spawn(*spawnObject.get(), object().position(), object().rotation());
     TryPlaySound();
 }
@@ -59,7 +64,7 @@ void HexmaHear::TryPlaySound() {
 }
 
 void HexmaCloseSensor::onTriggerEnter(engine::Collider& other) {
-    if (!other.object().compareTag("Player")) return;
+    if (!names::kPlayerTag.on(other.object())) return;
     if (hexma)
         if (auto* c = hexma->getComponent<engine::Collider>()) c->setEnabled(true);
     if (hexmaEye)
@@ -89,7 +94,7 @@ void cameraSeeTrigger::fields(engine::Fields& f) {
 }
 
 void cameraSeeTrigger::onTriggerEnter(engine::Collider& other) {
-    startSequence(spring(other.object().compareTag("Player"), other.object().compareTag("hexma")));
+    startSequence(spring(names::kPlayerTag.on(other.object()), names::kHexmaTag.on(other.object())));
 }
 
 engine::Sequence cameraSeeTrigger::spring(bool byPlayer, bool byHexma) {
@@ -108,10 +113,10 @@ engine::Sequence cameraSeeTrigger::spring(bool byPlayer, bool byHexma) {
                 if (auto* p = prisonDoor->getComponent<engine::ClipPlayer>()) p->play("prisondoorClose");
             peer::writeBool(prisonDoor.get(), "prisonDoorOpenClose", "doorLocked", true);
         }
-        auto& eng = object().engine();
-        if (eng.find("PlankaVind")) show(planka1, false);
-        if (eng.find("PlankaVind2")) show(planka2, false);
-        if (eng.find("PlankaVind3")) show(planka3, false);
+        // Planks the player has not taken away yet.
+        if (kPlanks[0].present()) show(planka1, false);
+        if (kPlanks[1].present()) show(planka2, false);
+        if (kPlanks[2].present()) show(planka3, false);
         show(doorTrigger, true);
         camSee = true;
         show(noiceObject1, true);
@@ -128,7 +133,7 @@ engine::Sequence cameraSeeTrigger::spring(bool byPlayer, bool byHexma) {
 }
 
 void hexmaClosePrisondoor::onTriggerEnter(engine::Collider& other) {
-    if (other.object().compareTag("hexma")) show(noiceObjects, false);
+    if (names::kHexmaTag.on(other.object())) show(noiceObjects, false);
 }
 
 void SeeDooropener::onFrame() {

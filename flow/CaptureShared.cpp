@@ -14,11 +14,11 @@ void fadeOutCaptureMusic(engine::SceneObject* teddyMusic, std::initializer_list<
     for (auto* f : chaseFaders) writeField(f, "fadeUpDownHexmaHunt", "playerCaught", true);
 }
 
-int destroyAllNamed(std::string_view name) {
+int destroyAllNamed(const engine::SceneName& name) {
     auto* e = engine::Engine::currentOrNull();
     if (!e) return 0;
     int n = 0;
-    for (auto* o : e->findAll(name)) {
+    for (auto* o : e->findAll(name.name())) {
         e->destroy(o);
         ++n;
     }
@@ -26,8 +26,8 @@ int destroyAllNamed(std::string_view name) {
 }
 
 void destroyBearTraps() {
-    destroyAllNamed("BearTrap(Clone)");
-    destroyAllNamed("BearTrapOrganic(Clone)");
+    destroyAllNamed(kBearTrap);
+    destroyAllNamed(kBearTrapOrganic);
 }
 
 void beginNextMorning(engine::SceneObject* mittPrick, engine::SceneObject* playerBedAnim,

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Ref.h"
+#include "engine/core/SceneNames.h"
 #include "engine/core/SceneObject.h"
 
 namespace hexma {
@@ -12,8 +13,14 @@ namespace hexma {
 // playerCaught = true on the teddy music and the four chase-music faders, which fades them out.
 void fadeOutCaptureMusic(engine::SceneObject* teddyMusic, std::initializer_list<engine::SceneObject*> chaseFaders);
 
-// Destroys every active scene object of that name; returns how many.
-int destroyAllNamed(std::string_view name);
+// Spawned copies the ends of a day remove.
+inline const engine::SceneName kPlayerRagdoll{"Scene", "PlayerRagdoll(Clone)", "endDay, playerCaughtUnderBed",
+                                              engine::SceneName::Expect::Spawned};
+inline const engine::SceneName kBearTrap{"Scene", "BearTrap(Clone)", "endDay", engine::SceneName::Expect::Later};
+inline const engine::SceneName kBearTrapOrganic{"Scene", "BearTrapOrganic(Clone)", "endDay", engine::SceneName::Expect::Later};
+
+// Destroys every active scene object of that name (none is fine); returns how many.
+int destroyAllNamed(const engine::SceneName& name);
 
 // Traps set by the player or dropped by her: "BearTrap(Clone)", then "BearTrapOrganic(Clone)".
 void destroyBearTraps();

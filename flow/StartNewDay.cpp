@@ -20,8 +20,14 @@
 #include "player/Sensitivity.h"
 #include "utilities/Fades.h"
 #include "utilities/SettingsKeys.h"
+#include "engine/core/SceneNames.h"
 
 namespace hexma {
+
+namespace {
+// The teddy the player dropped (spawned from the "Teddy" template), put back each morning.
+const engine::SceneName kDroppedTeddy{"Scene", "Teddy(Clone)", "StartNewDay", engine::SceneName::Expect::Spawned};
+}  // namespace
 
 using engine::Store;
 
@@ -422,13 +428,13 @@ engine::Sequence StartNewDay::newDayAfterADS() {
 
 engine::Sequence StartNewDay::resetTeddy() {
     if (velmoraAppeard) co_return;
-    auto* dropped = engine::find("Teddy(Clone)");
+    auto* dropped = kDroppedTeddy.find();
     auto* pos = TeddyPos.get();
     if (!dropped || !Teddy || !pos) co_return;
     engine::destroy(dropped);
     engine::Engine::current().spawn(*Teddy.get(), pos->position(), pos->rotation());
     co_await wait(0.5f);
-    if (auto* fresh = engine::find("Teddy(Clone)")) fresh->setName("Teddy");
+    if (auto* fresh = kDroppedTeddy.find()) fresh->setName("Teddy");
 }
 
 engine::Sequence StartNewDay::gameOver() {

@@ -17,8 +17,13 @@
 #include "player/playerCrawl.h"
 #include "utilities/Fades.h"
 #include "utilities/SettingsKeys.h"
+#include "engine/core/SceneNames.h"
 
 namespace hexma {
+
+namespace {
+const engine::SceneName kPrisonDoor{"Scene", "prisonDoor", "endDay", engine::SceneName::Expect::Later};  // the locks' prison door
+}  // namespace
 
 namespace {
 bool on(std::string_view key) { return engine::Store::read(key) == 1; }
@@ -131,7 +136,7 @@ engine::Sequence endDay::EndDay() {
     writeField(momSpiderHuntMusic.get(), "momSpiderSounds", "fadeDown", true);
     if (auto* look = carried<CameraFollowExample>(PlayerEyes)) look->rotationx = 0;
     writeField(elevator.get(), "elevatorController", "testButtonDoors", true);
-    destroyAllNamed("PlayerRagdoll(Clone)");
+    destroyAllNamed(kPlayerRagdoll);
     co_await wait(3.0f);
 
     putPlayerBack();
@@ -236,7 +241,7 @@ void endDay::openPrison() {
     setActive(cameraSee.get(), false);
     setActive(prisonGallerColliders.get(), false);
     enableComponent(camLampa.get(), "camLampBlink", false);
-    if (engine::find("prisonDoor") && prisonDoor) {
+    if (kPrisonDoor.present() && prisonDoor) {
         prisonDoor->setTag("Untagged");
         if (auto* clips = prisonDoor->getComponent<engine::ClipPlayer>()) clips->play("prisondoorOpen");
     }
@@ -249,7 +254,7 @@ void endDay::startMorning() {
     writeField(Sound2.get(), "backgroundSound", "fadeUp", true);
     beartrapDestroy();
     enDayStart = false;
-    destroyAllNamed("BearTrap(Clone)");
+    destroyAllNamed(kBearTrap);
 }
 
 // ---------------------------------------------------------------- doors and drawers

@@ -19,6 +19,7 @@
 #include "player/playerCrawl.h"
 #include "utilities/Fades.h"
 #include "utilities/SettingsKeys.h"
+#include "utilities/HouseNames.h"
 
 namespace hexma {
 
@@ -64,7 +65,7 @@ void playerCaught::fields(engine::Fields& f) {
 }
 
 void playerCaught::onFirstFrame() {
-    playerStop = engine::find("Main Camera");
+    playerStop = names::kMainCamera.find();
     playerStopscript = carried<CameraFollowExample>(playerStop);
 }
 

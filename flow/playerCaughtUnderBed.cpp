@@ -13,6 +13,7 @@
 #include "flow/playerCaught.h"
 #include "player/CameraFollowExample.h"
 #include "utilities/Fades.h"
+#include "utilities/HouseNames.h"
 
 namespace hexma {
 
@@ -97,7 +98,7 @@ engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
     writeField(soundHolder2.get(), "backgroundSound", "fadeDown", true);
     co_await wait(3.0f);
 
-    destroyAllNamed("PlayerRagdoll(Clone)");
+    destroyAllNamed(kPlayerRagdoll);
     setActive(allBedButtons.get(), true);
     bedCameraCleanUp();
     setActive(Player.get(), true);
@@ -105,7 +106,7 @@ engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
     callMethod(gameController.get(), "InventoryController", "NoObjectText");
     writeField(DoorHolder.get(), "openDoors", "playerTaken", true);
     writeField(PickUpHolder.get(), "PickUp", "playerTaken", true);
-    playerStop = engine::find("Main Camera");
+    playerStop = names::kMainCamera.find();
     playerStopscript = carried<CameraFollowExample>(playerStop);
     if (auto* look = playerStopscript.get()) look->rotationx = 0;
     if (playerCam) playerCam->setLocalRotation(engine::Quat::identity());

@@ -4,10 +4,15 @@
 #include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/SceneNames.h"
 
 using namespace engine;
 
 namespace hexma {
+
+namespace {
+const SceneName kLookPad{"Scene", CameraFollowExample::kLookPadName, "CameraFollowExample"};
+}  // namespace
 
 void CameraFollowExample::fields(Fields& f) {
     f("lookPadHolder", lookPadHolder);
@@ -20,7 +25,7 @@ void CameraFollowExample::fields(Fields& f) {
 }
 
 void CameraFollowExample::onFirstFrame() {
-    if (!lookPadHolder) lookPadHolder = object().engine().find(kLookPadName);
+    if (!lookPadHolder) lookPadHolder = kLookPad.find();
     if (lookPadHolder) RotateJoystick = lookPadHolder->getComponent<TouchPad>();
     if (senseHolder) SensData = senseHolder->getComponent<saveSensitivityData>();
     if (!SensData) SensData = object().engine().findObjectOfType<saveSensitivityData>();

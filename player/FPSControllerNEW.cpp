@@ -18,10 +18,19 @@
 #include "utilities/CaptureRequests.h"
 #include "utilities/Fades.h"
 #include "utilities/SettingsKeys.h"
+#include "utilities/HouseNames.h"
 
 using namespace engine;
 
 namespace hexma {
+
+namespace {
+const SceneName kSpawn{"Scene", "PlayerSpawn", "FPSControllerNEW"};
+const SceneName kSpiderCellar{"Scene", "SpiderCellar", "FPSControllerNEW", SceneName::Expect::Some};
+const SceneName kSpiderCellarFloor{"Scene", "SpiderCellarFloor", "FPSControllerNEW", SceneName::Expect::Some};
+const SceneTag kWater{"Scene", "water", "FPSControllerNEW"};
+const SceneTag kElevator{"Scene", "elevator", "FPSControllerNEW", SceneName::Expect::Later};  // the elevator's floor
+}  // namespace
 
 void FPSControllerNEW::fields(Fields& f) {
     f("layerMask", layerMask);
@@ -94,7 +103,7 @@ void FPSControllerNEW::onCreate() {
     timeInAir = 0;
     thisTransform = &object();
     character = object().getComponent<CharacterMover>();
-    if (SceneObject* spawn = object().engine().find("PlayerSpawn")) object().setPosition(spawn->position());
+    if (SceneObject* spawn = kSpawn.find()) object().setPosition(spawn->position());
     layerMask = ~layerMask;
     tickWriter_ = Trace::addTickWriter([this](TraceLine& line) {
         Vec3 p = object().position();
@@ -300,22 +309,22 @@ void FPSControllerNEW::checkSurface() {
     if (!Physics::raycast(origin, Vec3::down(), hit, kGroundRay, layerMask) || !hit.object) return;
     SceneObject& ground = *hit.object;
     using S = Footsteps::Surface;
-    if (ground.compareTag("grus")) {
+    if (names::kGrus.on(ground)) {
         if (fs) fs->setSurface(S::Grus);
         onElevator = false;
     }
-    if (ground.compareTag("golv")) {
+    if (names::kGolv.on(ground)) {
         if (fs) fs->setSurface(S::Floor);
         onElevator = false;
     }
-    if (ground.compareTag("water") && fs) fs->setSurface(S::Water);
-    if (ground.name() == "BackYard_Snow" && fs) fs->setSurface(S::Snow);
-    if (ground.name() == "SpiderCellar") onElevator = false;
-    if (ground.name() == "SpiderCellarFloor") {
+    if (kWater.on(ground) && fs) fs->setSurface(S::Water);
+    if (names::kSnow.is(ground) && fs) fs->setSurface(S::Snow);
+    if (kSpiderCellar.is(ground)) onElevator = false;
+    if (kSpiderCellarFloor.is(ground)) {
         if (momSpider) writeField(momSpider.get(), "MomSpiderHead", "playerInHidingSpot", false);
         onElevator = false;
     }
-    if (ground.compareTag("elevator")) onElevator = true;
+    if (kElevator.on(ground)) onElevator = true;
 }
 
 void FPSControllerNEW::checkHeadClearance() {

@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "player/FPSControllerNEW.h"
 #include "utilities/Fades.h"
+#include "utilities/HouseNames.h"
 
 using namespace engine;
 
@@ -91,11 +92,11 @@ void playerCrawl::show(Sprite* s) {
 }
 
 void hideCrouchButton::onTriggerEnter(Collider& c) {
-    if (c.object().compareTag("Player") && crouchButton) crouchButton->setActive(false);
+    if (names::kPlayerTag.on(c.object()) && crouchButton) crouchButton->setActive(false);
 }
 
 void hideCrouchButton::onTriggerExit(Collider& c) {
-    if (c.object().compareTag("Player") && crouchButton) crouchButton->setActive(true);
+    if (names::kPlayerTag.on(c.object()) && crouchButton) crouchButton->setActive(true);
 }
 
 }  // namespace hexma
