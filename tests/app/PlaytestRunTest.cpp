@@ -195,7 +195,7 @@ TEST_F(PlaytestRun, ALooseBoardUpstairsCallsHerToTheNoiseOnTheDifficultiesThatHa
         SCOPED_TRACE("DiffData " + std::to_string(r.difficulty));
         auto lines = run("--seconds 26 --seed 7 --set DiffData=" + std::to_string(r.difficulty) + " --input '" +
                          data("step-on-the-creaky-board.txt") + "'",
-                         ("b" + std::to_string(r.difficulty) + ".jsonl").c_str());
+                         std::string("b").append(std::to_string(r.difficulty)).append(".jsonl").c_str());
         fs::remove(dir / "settings.json");
         const json* noise = first(lines, "hexma_noise");
         if (!r.creaks) {
@@ -271,7 +271,7 @@ TEST_F(PlaytestRun, GotoReachesObjectsOnOtherStoreysOnEveryLayout) {
         SCOPED_TRACE("randomNR " + std::to_string(randomNR));
         auto lines = run("--seconds 75 --set DiffData=4 --set randomNR=" + std::to_string(randomNR) + " --input '" +
                              data("walk-to-the-garage-and-the-attic.txt") + "'",
-                         ("g" + std::to_string(randomNR) + ".jsonl").c_str());
+                         std::string("g").append(std::to_string(randomNR)).append(".jsonl").c_str());
         ASSERT_TRUE(first(lines, "layout"));
         layouts.insert((*first(lines, "layout"))["n"].get<int>());
         std::vector<std::string> arrived;
