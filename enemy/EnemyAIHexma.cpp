@@ -294,9 +294,11 @@ void EnemyAIHexma::lookAt(bool on) {
     if (auto* look = carried<engine::HeadLookAt>(boneController)) look->lookAtActive = on;
 }
 
+// She turns about the vertical only: a point above or below her (the player's head, the top of a
+// stair) never tips her figure and her eye over.
 void EnemyAIHexma::turnTowards(Vec3 point) {
     SceneObject& me = object();
-    const Vec3 to = point - me.position();
+    const Vec3 to{point.x - me.position().x, 0.0f, point.z - me.position().z};
     if (to.sqrLength() < 1e-12f) return;
     const Vec3 turned = engine::rotateTowards(me.forward(), to, speed * dt(), 0.0f);
     if (turned.sqrLength() < 1e-12f) return;
@@ -791,7 +793,10 @@ void EnemyAIHexma::catchTrigger() {
         auto* body = carried<FPSControllerNEW>(player);
         if (!(body && (body->playerLandHard || body->NotStand))) startCatch();
     }
-    if (playerPos) object().lookAt(playerPos->position());
+    if (playerPos) {  // straight at the player, level (see turnTowards)
+        const Vec3 p = playerPos->position();
+        object().lookAt({p.x, object().position().y, p.z});
+    }
 }
 
 void EnemyAIHexma::noiseResponse() {

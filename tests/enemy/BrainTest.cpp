@@ -189,6 +189,21 @@ TEST_F(HexmaWorld, TheCatchNeedsMoreThanATenthOfSightInRangeAndRespectsTheExempt
     }
 }
 
+// Her figure and her eye stay upright: turning to a point above her (the player's head at the
+// catch, him on a higher step while she closes in) turns her about the vertical only.
+TEST_F(HexmaWorld, SheTurnsLevelTowardsAPlayerAboveHerAndAtTheCatch) {
+    build({0, 0, -4}, 0, {1.5f, 0, -2.5f});
+    ai->playerPos = cam;
+    cam->setLocalPosition({0, 3.5f, 0});
+    ai->seePlayer = true;
+    steps(25);
+    ASSERT_TRUE(ai->playerGetCaught);
+    const engine::Vec3 up = hexma->up(), fwd = hexma->forward();
+    EXPECT_NEAR(up.y, 1.0f, 1e-4f) << "not tipped back towards the head above her";
+    EXPECT_NEAR(fwd.y, 0.0f, 1e-4f);
+    EXPECT_GT(fwd.x, 0.6f) << "facing the player";
+}
+
 TEST_F(HexmaWorld, ALockedDoorHoldsHerAtExactlyZeroVelocityThenTheGiveUpSendsHerElsewhere) {
     build({0, 0, -4});
     auto& door = make("LockedDoor");
