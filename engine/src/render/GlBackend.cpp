@@ -121,7 +121,10 @@ void main() {
 #endif
     vec3 c = base.rgb;
 #if !UNLIT
+    // Two-sided lighting: a face seen from behind is lit as the side it shows (models of the
+    // library are often one sheet, or carry both sides of a surface).
     vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
     vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
     for (int i = 0; i < LAMPS; ++i) {
         vec3 d = uLampPos[i].xyz - vWorld;
@@ -348,9 +351,19 @@ struct Batch {
     GLuint tex = 0;
     float tiling = 0;
     bool unlit = false, cull = false;  // cull: only boxes and planes, whose back faces never show
+    bool small = false;                // only small props: not drawn beyond kSmallPropDistance
     glm::vec3 boundsMin{0}, boundsMax{0};
     std::vector<Member> members;
+    // Occlusion: whether any of it passed the depth test when last drawn (or its box, while it
+    // was hidden), asked of GL one frame late so the drawing never waits for the answer.
+    GLuint query = 0;
+    bool queried = false, occluded = false;
+    unsigned lastFrame = 0;  // the frame it was last in view
 };
+
+// Props smaller than this (units, across their bounds) are not drawn beyond kSmallPropDistance:
+// in the house's dark and fog they are gone by then, and there are many of them.
+constexpr float kSmallProp = 1.2f, kSmallPropDistance = 20.0f;
 
 struct LitProgram {
     GLuint id = 0;
@@ -405,7 +418,10 @@ public:
         for (auto& m : meshes) m.release();
         for (auto& [n, m] : models)
             for (auto& part : m.parts) part.mesh.release();
-        for (auto& b : batches) b.mesh.release();
+        for (auto& b : batches) {
+            b.mesh.release();
+            if (b.query) glDeleteQueries(1, &b.query);
+        }
         for (auto& [n, t] : textures)
             if (t != white) glDeleteTextures(1, &t);
         for (auto& [n, t] : uiTextures)
@@ -694,7 +710,7 @@ public:
         // Static renderers are drawn merged per texture and neighbourhood; everything is culled
         // against the view first.
         static thread_local std::vector<std::pair<float, const MeshRenderer*>> solid, glass;
-        static thread_local std::vector<std::pair<float, const Batch*>> merged;
+        static thread_local std::vector<std::pair<float, Batch*>> merged;
         solid.clear();
         glass.clear();
         merged.clear();
@@ -702,12 +718,13 @@ public:
         const Frustum view(vp);
         const Vec3 ahead = v.rotation * Vec3::forward();
         const glm::vec3 eye = gv(v.position), fwd = gv(ahead);
-        for (const Batch& b : batches) {
-            if (!view.seesBox(b.boundsMin, b.boundsMax)) {
+        for (Batch& b : batches) {
+            const glm::vec3 nearest = glm::clamp(eye, b.boundsMin, b.boundsMax);
+            if (!view.seesBox(b.boundsMin, b.boundsMax) ||
+                (b.small && glm::dot(nearest - eye, nearest - eye) > kSmallPropDistance * kSmallPropDistance)) {
                 ++stats.culled;
                 continue;
             }
-            const glm::vec3 nearest = glm::clamp(eye, b.boundsMin, b.boundsMax);
             merged.emplace_back(glm::dot(nearest - eye, fwd), &b);
         }
         for (const MeshRenderer* m : unbatched) {
@@ -722,7 +739,10 @@ public:
         std::stable_sort(solid.begin(), solid.end(), [](auto& a, auto& b) { return a.first < b.first; });
         std::stable_sort(merged.begin(), merged.end(), [](auto& a, auto& b) { return a.first < b.first; });
         glDisable(GL_BLEND);
-        for (auto& [d, b] : merged) drawBatch(*b, stats);
+        const bool steady = occlusionUsable(v);
+        for (auto& [d, b] : merged) drawBatchOrItsBox(*b, steady, eye, stats);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
         for (auto& [d, m] : solid) {
             drawMesh(*m, m->material, stats);
             if (m->hasSecondMaterial) {
@@ -928,7 +948,10 @@ public:
         for (const Batch& b : batches)
             for (const Batch::Member& mem : b.members) stale = stale || memberChanged(mem);
         if (!stale) return;
-        for (Batch& b : batches) b.mesh.release();
+        for (Batch& b : batches) {
+            b.mesh.release();
+            if (b.query) glDeleteQueries(1, &b.query);
+        }
         batches.clear();
         unbatched.clear();
         batchedGeneration = rs.meshGeneration();
@@ -936,7 +959,7 @@ public:
             int cx, cy, cz;
             GLuint tex;
             float tiling;
-            bool unlit, cull;
+            bool unlit, cull, small;
             bool operator==(const Key&) const = default;
         };
         struct Build {
@@ -967,9 +990,14 @@ public:
                       cz = static_cast<int>(std::floor(p.z / kCell));
             const bool unlit = m->material.shader == "unlit";
             const Batch::Member member{m, o.poseVersion(), m->material.color, m->lightmapTint, m->material.texture};
+            // Small props (candles, jars, plates) are merged apart: far away they are left out.
+            glm::vec3 lmn, lmx;
+            localBounds(*m, lmn, lmx);
+            const Vec3 sc = o.lossyScale();
+            const bool small = glm::length((lmx - lmn) * glm::vec3(std::fabs(sc.x), std::fabs(sc.y), std::fabs(sc.z))) < kSmallProp;
             auto add = [&](const std::vector<float>& vs, const std::vector<uint32_t>& idx, GLuint tex, float tiling, Color c,
                            bool cull) {
-                Build& b = buildFor({cx, cy, cz, tex, tiling, unlit, cull});
+                Build& b = buildFor({cx, cy, cz, tex, tiling, unlit, cull, small});
                 const Color k{c.r * m->lightmapTint.r, c.g * m->lightmapTint.g, c.b * m->lightmapTint.b, 1};
                 appendTransformed(b.vertices, b.indices, b.mn, b.mx, vs, idx, model, nm, k);
                 if (b.members.empty() || b.members.back().renderer != m) b.members.push_back(member);
@@ -995,6 +1023,7 @@ public:
             batch.tiling = b.key.tiling;
             batch.unlit = b.key.unlit;
             batch.cull = b.key.cull;
+            batch.small = b.key.small;
             batch.boundsMin = b.mn;
             batch.boundsMax = b.mx;
             batch.members = std::move(b.members);
@@ -1023,6 +1052,62 @@ public:
             outIdx.push_back(base + idx[mirrored ? i + 2 : i + 1]);
             outIdx.push_back(base + idx[mirrored ? i + 1 : i + 2]);
         }
+    }
+
+    // Last frame's view, to tell whether last frame's occlusion answers still apply.
+    glm::vec3 lastEye{1e30f}, lastForward{0};
+    unsigned lastSceneFrame = 0;
+    uint64_t lastEngineFrame = 0;
+
+    // Occlusion answers hold only from one frame to the next with the view nearly where it was:
+    // a screenshot after frames not drawn, a cut or a fast turn start afresh.
+    bool occlusionUsable(const ViewPose& v) {
+        const glm::vec3 eye = gv(v.position), fwd = gv(v.rotation * Vec3::forward());
+        const bool usable = lastEngineFrame + 1 == engineFrame && glm::length(eye - lastEye) < 1.0f &&
+                            glm::dot(fwd, lastForward) > 0.94f;
+        lastEye = eye, lastForward = fwd, lastEngineFrame = engineFrame, lastSceneFrame = frameNo;
+        return usable;
+    }
+
+    // Draws a merged batch inside an occlusion query; a batch hidden last frame draws only its
+    // bounding box, invisibly, to learn whether it shows again.
+    void drawBatchOrItsBox(Batch& b, bool steady, glm::vec3 eye, RenderStats& stats) {
+        if (b.queried) {
+            GLuint available = 0, passed = 1;
+            glGetQueryObjectuiv(b.query, GL_QUERY_RESULT_AVAILABLE, &available);
+            if (available) {
+                glGetQueryObjectuiv(b.query, GL_QUERY_RESULT, &passed);
+                b.occluded = passed == 0;
+                b.queried = false;
+            }
+        }
+        const glm::vec3 margin(0.5f);
+        const bool inside = glm::all(glm::greaterThanEqual(eye, b.boundsMin - margin)) &&
+                            glm::all(glm::lessThanEqual(eye, b.boundsMax + margin));
+        if (!steady || inside || b.lastFrame + 1 != frameNo) b.occluded = false;
+        b.lastFrame = frameNo;
+        if (!b.query) glGenQueries(1, &b.query);
+        const bool ask = !b.queried;
+        if (ask) glBeginQuery(GL_ANY_SAMPLES_PASSED, b.query);
+        if (b.occluded) drawBox(b, stats);
+        else drawBatch(b, stats);
+        if (ask) {
+            glEndQuery(GL_ANY_SAMPLES_PASSED);
+            b.queried = true;
+        }
+    }
+
+    // The batch's bounds, tested against the depth buffer without writing anything.
+    void drawBox(const Batch& b, RenderStats& stats) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDepthMask(GL_FALSE);
+        const glm::vec3 c = (b.boundsMin + b.boundsMax) * 0.5f, s = b.boundsMax - b.boundsMin + glm::vec3(0.02f);
+        glm::mat4 model = glm::translate(glm::mat4(1.0f), c) * glm::scale(glm::mat4(1.0f), s);
+        drawPart(meshes[static_cast<size_t>(Primitive::Box)], model, glm::mat3(1.0f), Color{}, Color{}, white, 0, true, false,
+                 stats);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        ++stats.culled;
     }
 
     void drawBatch(const Batch& b, RenderStats& stats) {

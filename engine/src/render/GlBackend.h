@@ -16,6 +16,9 @@ public:
     // Compiles shaders and builds meshes and the font atlas; nullptr with a reason on failure.
     static std::unique_ptr<Backend> create(const std::string& assetsDir, const std::string& cacheDir, std::string& error);
     virtual ~Backend() = default;
+    // The count of render passes of the engine so far (drawn or not), set before each draw: it
+    // tells the backend whether the frame it drew last was the one just before.
+    uint64_t engineFrame = 0;
     // Draws the scene seen from `view` (or just clears when view is null) and the overlay.
     virtual void draw(const RenderSystem& rs, const ViewPose* view, const Overlay* overlay, Vec2 drawable,
                       RenderStats& stats) = 0;

@@ -98,9 +98,10 @@ MeshData cylinder(int seg) {
 MeshData buildPrimitive(Primitive p) {
     switch (p) {
         case Primitive::Box: return box();
-        case Primitive::Sphere: return roundish(0, 16, 24);
-        case Primitive::Capsule: return roundish(0.5f, 16, 24);
-        case Primitive::Cylinder: return cylinder(24);
+        // Coarse enough for software GL (a sphere is 320 triangles), round enough at play distances.
+        case Primitive::Sphere: return roundish(0, 10, 16);
+        case Primitive::Capsule: return roundish(0.5f, 12, 16);
+        case Primitive::Cylinder: return cylinder(16);
         case Primitive::Plane: {
             MeshData m;
             face(m, {0, 0, 0}, {0, 1, 0}, {5, 0, 0}, {0, 0, 5});

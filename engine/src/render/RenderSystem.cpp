@@ -74,6 +74,7 @@ void RenderSystem::run(Phase phase, float dt) {
         return;
     }
     if (phase != Phase::Render || !backend_) return;
+    backend_->engineFrame = ++renderPasses_;
     bool shotDue = false;
     for (const Shot& s : shots_) shotDue = shotDue || s.at < 0 || engine_.time() + 1e-6 >= s.at;
     if (everyFrame_ || shotDue) drawFrame();

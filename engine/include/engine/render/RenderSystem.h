@@ -116,6 +116,7 @@ private:
     std::vector<RenderSettings*> settings_;
     uint64_t activations_ = 0;
     uint64_t meshGeneration_ = 0;
+    uint64_t renderPasses_ = 0;
     std::unique_ptr<Backend> backend_;
     Window* window_ = nullptr;
     bool everyFrame_ = true;
