@@ -57,7 +57,9 @@ TEST_F(ContentCache, EveryCachedModelIsCreditedWithItsCatalogueAuthorAndLicence)
         ASSERT_GE(it->second.size(), 5u) << name;
         EXPECT_EQ(it->second[2], m["creator"].get<std::string>()) << name;
         EXPECT_EQ(it->second[3], m["licence"].get<std::string>()) << name;
-        EXPECT_TRUE(m["licence"] == "CC0 1.0" || m["licence"].get<std::string>().rfind("CC-BY 3.0", 0) == 0) << name;
+        // Library models are CC0 or CC-BY; the few made of our own profiles are ours.
+        if (m["catalogue"] == "ours") EXPECT_EQ(m["licence"], "this project's licence") << name;
+        else EXPECT_TRUE(m["licence"] == "CC0 1.0" || m["licence"].get<std::string>().rfind("CC-BY 3.0", 0) == 0) << name;
     }
 }
 

@@ -70,9 +70,10 @@ std::string licenceOf(const Catalogue& cat, const std::string& modelPath, std::s
         error = "its licence has terms beyond attribution";
         return {};
     }
-    if (has("Zero") || has("CC0") || has("CC-0") || has("Public Domain") || has("Public domain")) return "CC0 1.0";
-    if (has("United States")) return "CC-BY 3.0 US";
+    // Attribution first: attribution licences mention the public domain in their own terms.
+    if (has("Attribution 3.0") && has("United States")) return "CC-BY 3.0 US";
     if (has("Attribution 3.0")) return "CC-BY 3.0";
+    if (has("Zero") || has("CC0") || has("CC-0") || has("Public Domain") || has("Public domain")) return "CC0 1.0";
     error = "no CC0 or CC-BY licence found for it";
     return {};
 }
@@ -98,8 +99,44 @@ private:
     std::string folder_;
 };
 
+// How a material's texture is changed on the way: `grey` takes that much of its colour away
+// (0..1), `gain` then scales it (grey hair from brown, a paler face).
+struct TextureLook {
+    float grey = 0, gain = 1;
+    // Lines drawn darker into it (creases of an old face): each a polyline in texture space
+    // (0..1, top left origin) with a width (a fraction of the texture's width) and a strength.
+    struct Line {
+        std::vector<std::array<float, 2>> points;
+        float width = 0.004f, dark = 0.3f;
+    };
+    std::vector<Line> lines;
+};
+
+// Darkens the pixels near each line, fading over the line's width.
+void drawLines(std::vector<unsigned char>& px, int w, int h, const TextureLook& look) {
+    for (const TextureLook::Line& l : look.lines)
+        for (size_t k = 0; k + 1 < l.points.size(); ++k) {
+            const float ax = l.points[k][0] * static_cast<float>(w), ay = l.points[k][1] * static_cast<float>(h);
+            const float bx = l.points[k + 1][0] * static_cast<float>(w), by = l.points[k + 1][1] * static_cast<float>(h);
+            const float r = std::max(0.5f, l.width * static_cast<float>(w));
+            const int x0 = std::max(0, static_cast<int>(std::min(ax, bx) - r - 1)), x1 = std::min(w - 1, static_cast<int>(std::max(ax, bx) + r + 1));
+            const int y0 = std::max(0, static_cast<int>(std::min(ay, by) - r - 1)), y1 = std::min(h - 1, static_cast<int>(std::max(ay, by) + r + 1));
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    const float qx = static_cast<float>(x) + 0.5f - ax, qy = static_cast<float>(y) + 0.5f - ay;
+                    const float vx = bx - ax, vy = by - ay;
+                    const float t = std::clamp((qx * vx + qy * vy) / std::max(1e-6f, vx * vx + vy * vy), 0.0f, 1.0f);
+                    const float d = std::hypot(qx - vx * t, qy - vy * t);
+                    if (d >= r) continue;
+                    const float k2 = 1.0f - l.dark * (1.0f - d / r);
+                    unsigned char* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+                    for (int c = 0; c < 3; ++c) p[c] = static_cast<unsigned char>(static_cast<float>(p[c]) * k2);
+                }
+        }
+}
+
 // Decodes a texture from the zip, shrinks it to at most `maxSize` and writes it as PNG.
-bool writeTexture(const Catalogue& cat, const std::string& path, const fs::path& out, int maxSize) {
+bool writeTexture(const Catalogue& cat, const std::string& path, const fs::path& out, int maxSize, TextureLook look = {}) {
     auto bytes = cat.read(path);
     if (!bytes) return false;
     int w = 0, h = 0, n = 0;
@@ -111,7 +148,16 @@ bool writeTexture(const Catalogue& cat, const std::string& path, const fs::path&
     std::vector<unsigned char> small(static_cast<size_t>(tw) * static_cast<size_t>(th) * 4);
     stbir_resize_uint8(px, w, h, 0, small.data(), tw, th, 0, 4);
     stbi_image_free(px);
-    for (size_t i = 3; i < small.size(); i += 4) small[i] = 255;  // drawn opaque
+    for (size_t i = 0; i + 3 < small.size(); i += 4) {
+        const float r = small[i], g = small[i + 1], b = small[i + 2];
+        const float l = 0.3f * r + 0.59f * g + 0.11f * b;
+        auto put = [&](size_t k, float c) {
+            small[i + k] = static_cast<unsigned char>(std::clamp((c + (l - c) * look.grey) * look.gain, 0.0f, 255.0f));
+        };
+        put(0, r), put(1, g), put(2, b);
+        small[i + 3] = 255;  // drawn opaque
+    }
+    drawLines(small, tw, th, look);
     return stbi_write_png(out.string().c_str(), tw, th, 4, small.data(), tw * 4) != 0;
 }
 
@@ -163,10 +209,12 @@ bool convert(const Spec& s, const Catalogue& cat, const fs::path& outDir, float 
         return false;
     }
     // Faces by material, positions turned by the entry's rotation.
+    // The library is right-handed and the engine left-handed: x is mirrored (the front stays
+    // towards +z) and each face's corners are taken in the opposite order to keep its side.
     auto rot = [&](float x, float y, float z) -> std::array<float, 3> {
-        if (e->rotation.empty()) return {x, y, z};
+        if (e->rotation.empty()) return {-x, y, z};
         const auto& r = e->rotation;
-        return {r[0] * x + r[1] * y + r[2] * z, r[3] * x + r[4] * y + r[5] * z, r[6] * x + r[7] * y + r[8] * z};
+        return {-(r[0] * x + r[1] * y + r[2] * z), r[3] * x + r[4] * y + r[5] * z, r[6] * x + r[7] * y + r[8] * z};
     };
     std::map<int, std::vector<float>> byMaterial;  // unindexed vertices, 8 floats each
     float mn[3] = {1e30f, 1e30f, 1e30f}, mx[3] = {-1e30f, -1e30f, -1e30f};
@@ -263,7 +311,21 @@ bool convert(const Spec& s, const Catalogue& cat, const fs::path& outDir, float 
         for (int k = 0; k < 3; ++k) color[static_cast<size_t>(k)] *= tintAll[static_cast<size_t>(k)];
         if (m && !m->diffuse_texname.empty()) {
             const std::string texFile = s.name + "_" + std::to_string(texIndex) + ".png";
-            if (writeTexture(cat, textureIn(cat, folder, m->diffuse_texname), outDir / texFile, maxTexture)) {
+            TextureLook look;
+            if (const json& looks = s.j.value("textureLooks", json::object()); looks.contains(m->name)) {
+                const json& lk = looks[m->name];
+                look.grey = lk.value("grey", 0.0f);
+                look.gain = lk.value("gain", 1.0f);
+                for (const json& ln : lk.value("lines", json::array())) {
+                    TextureLook::Line line;
+                    line.width = ln.value("width", 0.004f);
+                    line.dark = ln.value("dark", 0.3f);
+                    for (const json& pt : ln.value("points", json::array())) line.points.push_back({pt[0].get<float>(), pt[1].get<float>()});
+                    look.lines.push_back(std::move(line));
+                }
+            }
+            if (writeTexture(cat, textureIn(cat, folder, m->diffuse_texname), outDir / texFile,
+                             s.j.value("maxTextureSize", maxTexture), look)) {
                 part.texture = texFile;
                 ++texIndex;
                 // Library colours of textured parts are often black or grey placeholders.
@@ -277,6 +339,11 @@ bool convert(const Spec& s, const Catalogue& cat, const fs::path& outDir, float 
         error = "nothing of " + e->model + " is left after the crop";
         return false;
     }
+    // The bounds are the full model's (a simplified handle must not shrink what it stands for).
+    for (const mf::Part& p : out.model.parts)
+        for (size_t i = 0; i < p.vertices.size(); i += mf::kStride)
+            for (int a = 0; a < 3; ++a)
+                bmn[a] = std::min(bmn[a], p.vertices[i + static_cast<size_t>(a)]), bmx[a] = std::max(bmx[a], p.vertices[i + static_cast<size_t>(a)]);
     // Simplify heavy models, each part by the same ratio.
     const size_t tris = out.model.triangles();
     if (tris > s.maxTriangles) {
@@ -299,12 +366,71 @@ bool convert(const Spec& s, const Catalogue& cat, const fs::path& outDir, float 
         }
         std::erase_if(out.model.parts, [](const mf::Part& p) { return p.indices.empty(); });
     }
-    for (const mf::Part& p : out.model.parts)
-        for (size_t i = 0; i < p.vertices.size(); i += mf::kStride)
-            for (int a = 0; a < 3; ++a)
-                bmn[a] = std::min(bmn[a], p.vertices[i + static_cast<size_t>(a)]), bmx[a] = std::max(bmx[a], p.vertices[i + static_cast<size_t>(a)]);
+    if (cropped) {  // a cut-out part (a head) is centred on itself, its origin on the cut
+        const float cx = 0.5f * (bmn[0] + bmx[0]), cz = 0.5f * (bmn[2] + bmx[2]);
+        for (mf::Part& p : out.model.parts)
+            for (size_t i = 0; i < p.vertices.size(); i += mf::kStride) p.vertices[i] -= cx, p.vertices[i + 2] -= cz;
+        bmn[0] -= cx, bmx[0] -= cx, bmn[2] -= cz, bmx[2] -= cz;
+    }
     for (int a = 0; a < 3; ++a) out.model.boundsMin[static_cast<size_t>(a)] = bmn[a], out.model.boundsMax[static_cast<size_t>(a)] = bmx[a];
     out.credit = {s.name, e->name, e->creator, licence, cat.name(), e->model};
+    return true;
+}
+
+// A model of our own: a surface of revolution around y from a profile of [radius, height]
+// points (bottom to top), squashed in z by `depth`, copied to each of `offsets` (a pair of eyes).
+bool lathe(const Spec& s, Built& out, std::string& error) {
+    const json& l = s.j["lathe"];
+    const json profile = l.value("profile", json::array());
+    if (profile.size() < 2) {
+        error = "a lathe needs a profile of two points or more";
+        return false;
+    }
+    const int segments = std::max(3, l.value("segments", 16));
+    const float depth = l.value("depth", 1.0f), uRepeat = l.value("uRepeat", 1.0f), vRepeat = l.value("vRepeat", 1.0f);
+    std::vector<std::array<float, 2>> pts;
+    for (const json& p : profile) pts.push_back({p[0].get<float>(), p[1].get<float>()});
+    std::vector<float> along(pts.size(), 0.0f);
+    for (size_t i = 1; i < pts.size(); ++i)
+        along[i] = along[i - 1] + std::hypot(pts[i][0] - pts[i - 1][0], pts[i][1] - pts[i - 1][1]);
+    json offsets = l.value("offsets", json::array({json::array({0, 0, 0})}));
+    mf::Part part;
+    part.color = parseColor(l.value("color", json()), {1, 1, 1, 1});
+    for (const json& o : offsets) {
+        const float ox = o[0], oy = o[1], oz = o[2];
+        const uint32_t base = static_cast<uint32_t>(part.vertices.size() / mf::kStride);
+        for (size_t i = 0; i < pts.size(); ++i) {
+            // The profile's outward normal from its neighbours.
+            const auto& a = pts[i == 0 ? 0 : i - 1];
+            const auto& b = pts[i + 1 < pts.size() ? i + 1 : i];
+            float nr = b[1] - a[1], ny = -(b[0] - a[0]);
+            const float nl = std::max(1e-6f, std::hypot(nr, ny));
+            nr /= nl, ny /= nl;
+            for (int k = 0; k <= segments; ++k) {
+                const float t = static_cast<float>(k) / static_cast<float>(segments), ang = t * 6.2831853f;
+                const float c = std::cos(ang), sn = std::sin(ang);
+                float nx = nr * sn, nz = nr * c / depth, nyy = ny;
+                const float len = std::max(1e-6f, std::sqrt(nx * nx + nyy * nyy + nz * nz));
+                part.vertices.insert(part.vertices.end(), {ox + pts[i][0] * sn, oy + pts[i][1], oz + pts[i][0] * c * depth,
+                                                           nx / len, nyy / len, nz / len, t * uRepeat,
+                                                           along[i] / std::max(1e-6f, along.back()) * vRepeat});
+            }
+        }
+        const uint32_t ring = static_cast<uint32_t>(segments + 1);
+        for (uint32_t i = 0; i + 1 < pts.size(); ++i)
+            for (uint32_t k = 0; k < static_cast<uint32_t>(segments); ++k) {
+                const uint32_t a = base + i * ring + k, b = a + 1, c = a + ring, d = c + 1;
+                part.indices.insert(part.indices.end(), {a, c, b, b, c, d});
+            }
+    }
+    out.model = {};
+    float mn[3] = {1e30f, 1e30f, 1e30f}, mx[3] = {-1e30f, -1e30f, -1e30f};
+    for (size_t i = 0; i < part.vertices.size(); i += mf::kStride)
+        for (size_t a = 0; a < 3; ++a) mn[a] = std::min(mn[a], part.vertices[i + a]), mx[a] = std::max(mx[a], part.vertices[i + a]);
+    for (size_t a = 0; a < 3; ++a) out.model.boundsMin[a] = mn[a], out.model.boundsMax[a] = mx[a];
+    out.sourceTriangles = part.indices.size() / 3;
+    out.model.parts.push_back(std::move(part));
+    out.credit = {s.name, l.value("title", s.name), "Hexma developers", "this project's licence", "ours", "lathe profile in models.json"};
     return true;
 }
 
@@ -342,8 +468,8 @@ int main(int argc, char** argv) {
             s.cropMin = m["crop"].value("minY", -1.0f);
             s.cropMax = m["crop"].value("maxY", 2.0f);
         }
-        if (s.name.empty() || s.catalogue.empty() || s.id.empty()) {
-            std::fprintf(stderr, "hexma_modelcache: every model needs a name, a catalogue and an id\n");
+        if (s.name.empty() || (!m.contains("lathe") && (s.catalogue.empty() || s.id.empty()))) {
+            std::fprintf(stderr, "hexma_modelcache: every model needs a name and a catalogue and id, or a lathe\n");
             return 1;
         }
         specs.push_back(std::move(s));
@@ -355,6 +481,11 @@ int main(int argc, char** argv) {
         std::map<std::string, std::unique_ptr<Catalogue>> open;  // libzip handles are per thread
         for (size_t i; (i = next++) < specs.size();) {
             const Spec& s = specs[i];
+            if (s.j.contains("lathe")) {
+                if (lathe(s, built[i], errors[i]) && !engine::modelfile::write((out / (s.name + ".hxm")).string(), built[i].model))
+                    errors[i] = "cannot write " + (out / (s.name + ".hxm")).string();
+                continue;
+            }
             auto& cat = open[s.catalogue];
             if (!cat) cat = Catalogue::open((library / (s.catalogue + ".sh3f")).string(), errors[i]);
             if (!cat) continue;

@@ -119,6 +119,23 @@ Canvas knit() {
     return c;
 }
 
+// An eyeball for a sphere whose front is at u = 0 (and 1), v = 0.5: white, a dark iris, a pupil.
+Canvas eyeball() {
+    Canvas c(64, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            float du = (x + 0.5f) / 64.0f;
+            du = std::min(du, 1 - du) * 2.0f;  // 0 at the front
+            const float dv = std::fabs((y + 0.5f) / 32.0f - 0.5f);
+            const float r = std::hypot(du * 1.6f, dv * 1.6f);
+            Rgb col = mix(hex(0xe0d8c4), hex(0x9a8e80), smooth(0.25f, 0.8f, r));  // old, yellowed
+            if (r < 0.34f) col = mix(hex(0x4a463e), hex(0x24201c), r / 0.34f);
+            if (r < 0.14f) col = hex(0x080808);
+            c.set(x, y, col);
+        }
+    return c;
+}
+
 }  // namespace
 
 std::vector<NamedCanvas> propTextures() {
@@ -128,6 +145,7 @@ std::vector<NamedCanvas> propTextures() {
     out.push_back({"Rug", rug()});
     out.push_back({"DressWool", wool(206, hex(0x1c1a1e), hex(0x2a2630))});
     out.push_back({"Knit", knit()});
+    out.push_back({"EyeBall", eyeball()});
     return out;
 }
 
