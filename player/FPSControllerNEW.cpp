@@ -112,8 +112,14 @@ void FPSControllerNEW::onCreate() {
             .field("grounded", PlayerIsGrounded)
             .field("crouch", playerCrouch)
             .field("notStand", NotStand)
-            .field("active", isActiveAndEnabled() && !playerCaught)
-            .close();
+            .field("active", isActiveAndEnabled() && !playerCaught);
+        // The view: the camera's height in the world, and how far it looks up (+) or down, degrees.
+        if (const SceneObject* eye = cameraPivot.get()) {
+            const float pitch = std::asin(clampf(eye->forward().y, -1, 1)) * kRadToDeg;
+            line.field("eye", eye->position().y).field("pitch", std::fabs(pitch) < 5e-4f ? 0.0f : pitch);
+        }
+        if (const CharacterMover* mover = character.get()) line.field("height", mover->height());
+        line.close();
     });
 }
 

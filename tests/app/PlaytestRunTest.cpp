@@ -182,6 +182,7 @@ TEST_F(PlaytestRun, AGameOfFiveCapturesEndsInTheGameOverAndRepeatsExactlyWithThe
     ASSERT_NE(over, nullptr);
     EXPECT_EQ((*over)["film"], 4) << "a fresh install shows the fourth film first";
     EXPECT_EQ(games[0], games[1]);
+    EXPECT_EQ(first(games[0], "wiring_miss"), nullptr) << "nothing the game names is missing";
     std::ifstream err(dir / "err");
     std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("error:"), std::string::npos) << text;
@@ -253,6 +254,7 @@ TEST_F(PlaytestRun, WhileThePlayerHidesHerPatrolCoversTheHouseAndSheNeverStandsP
         EXPECT_TRUE(std::any_of(arrivals.begin(), arrivals.end(), [&](double a) { return a > c; }))
             << "no patrol after the capture at " << c;
     EXPECT_EQ(first(lines, "game_over"), nullptr);
+    EXPECT_EQ(first(lines, "wiring_miss"), nullptr) << "nothing the game names is missing";
 }
 
 // Seed 3 sends her up the tunnel stairs into the crow room, past the open leaf of its door on the
@@ -294,6 +296,46 @@ TEST_F(PlaytestRun, GotoReachesObjectsOnOtherStoreysOnEveryLayout) {
         EXPECT_NEAR((*last)["player"]["pos"][1].get<double>(), 15.0, 0.6);
     }
     EXPECT_EQ(layouts, (std::set<int>{1, 2, 3, 4, 5}));
+}
+
+// Practice, crouch and stand twice: after each stand the view's height and the body's height are
+// what they were before the first crouch (the crouched values in between are lower).
+TEST_F(PlaytestRun, CrouchingAndStandingGiveBackTheStandingEyeAndHeight) {
+    auto lines = run("--seconds 30 --set DiffData=4 --input '" + data("crouch-and-stand-twice.txt") + "'");
+    const json* before = tickAt(lines, 21.0);  // control at 20.083, the first crouch at 21.083
+    ASSERT_TRUE(before);
+    const double eye = (*before)["player"]["eye"], height = (*before)["player"]["height"];
+    for (double t : {22.0, 26.0}) {  // crouched
+        const json* tick = tickAt(lines, t);
+        ASSERT_TRUE(tick);
+        EXPECT_LT((*tick)["player"]["eye"].get<double>(), eye - 1) << t;
+        EXPECT_LT((*tick)["player"]["height"].get<double>(), height) << t;
+    }
+    for (double t : {25.0, 29.0}) {  // stood up at 23.083 and 27.083
+        const json* tick = tickAt(lines, t);
+        ASSERT_TRUE(tick);
+        EXPECT_EQ((*tick)["player"]["eye"], eye) << t;
+        EXPECT_EQ((*tick)["player"]["height"], height) << t;
+        EXPECT_EQ((*tick)["player"]["crouch"], false) << t;
+    }
+}
+
+// Normal, seed 9: caught while looking up, the player wakes the next morning looking level.
+TEST_F(PlaytestRun, CaughtLookingUpTheNextMorningStartsLookingLevel) {
+    auto lines = run("--seconds 50 --seed 9 --set DiffData=0 --input '" + data("look-up-and-walk-into-her-view.txt") + "'");
+    std::vector<double> granted;
+    for (const json& l : lines)
+        if (l["event"] == "control_granted") granted.push_back(l["t"].get<double>());
+    ASSERT_EQ(granted.size(), 2u) << "day 1, and the morning after the catch";
+    const json* caught = first(lines, "catch_request");
+    ASSERT_TRUE(caught);
+    const json* looking = tickAt(lines, std::ceil((*caught)["t"].get<double>()));
+    ASSERT_TRUE(looking);
+    EXPECT_GT((*looking)["player"]["pitch"].get<double>(), 5.0) << "caught looking up";
+    // The first tick of the new day, before he moves.
+    const json* morning = tickAt(lines, std::ceil(granted[1]));
+    ASSERT_TRUE(morning);
+    EXPECT_EQ((*morning)["player"]["pitch"].get<double>(), 0.0);
 }
 
 }  // namespace
