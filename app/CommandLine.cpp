@@ -6,6 +6,8 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/io/SceneDump.h"
+
 namespace hexma {
 
 const char* usageText() {
@@ -21,6 +23,9 @@ const char* usageText() {
            "  --check-scenes       check every shipped scene and template, print problems\n"
            "  --check-references   the same, and every reference field against its rule\n"
            "                       (required ones set, optional ones with a reason, the right kind)\n"
+           "  --dump-scene NAME    run scene NAME headless for its first frame (or --seconds) and\n"
+           "                       print every object, component and field value as JSON\n"
+           "  --watch PATH:Type.field  add the field's value to every trace tick (repeatable)\n"
            "  --input PATH         play the input script at PATH (see docs/input-script.md)\n"
            "  --screenshot PATH[@T] write a PNG of the frame at game time T, or at the end of the\n"
            "                       run (repeatable; headless runs render it offscreen)\n"
@@ -38,6 +43,12 @@ bool parseInt64(std::string_view s, int64_t& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
+bool sceneName(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    return true;
+}
 bool parseDouble(std::string_view s, double& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
@@ -46,6 +57,7 @@ bool parseDouble(std::string_view s, double& out) {
 
 ParseResult parseCommandLine(int argc, const char* const* argv) {
     Options o;
+    std::string dumped;
     auto fail = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
@@ -59,11 +71,19 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         else if (a == "--headless") o.headless = true;
         else if (a == "--check-scenes") o.checkScenes = true;
         else if (a == "--check-references") o.checkReferences = true;
+        else if (a == "--dump-scene") {
+            if (!value(v) || !sceneName(v)) return fail("--dump-scene needs a scene name");
+            o.dumpScene = o.headless = true;
+            dumped = v;
+        } else if (a == "--watch") {
+            std::string why;
+            if (!value(v)) return fail("--watch needs PATH:Type.field");
+            if (!engine::io::FieldWatches::valid(v, why)) return fail(why);
+            o.watches.emplace_back(v);
+        }
         else if (a == "--scene") {
             if (!value(v) || v.empty()) return fail("--scene needs a scene name");
-            for (char c : v)
-                if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
-                    return fail("--scene: not a scene name: " + std::string(v));
+            if (!sceneName(v)) return fail("--scene: not a scene name: " + std::string(v));
             o.scene = v;
         } else if (a == "--seconds") {
             if (!value(v) || !parseDouble(v, o.seconds) || o.seconds <= 0)
@@ -125,6 +145,11 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         } else {
             return fail("unknown option: " + std::string(a));
         }
+    }
+    if (o.dumpScene) {
+        // The dump is of that scene, after its first frame unless --seconds says later.
+        o.scene = dumped;
+        if (o.seconds <= 0) o.seconds = 1.0 / 60;
     }
     return {o, {}};
 }

@@ -13,6 +13,8 @@ struct Options {
     bool headless = false;
     bool checkScenes = false;
     bool checkReferences = false;  // --check-references: --check-scenes and the reference rules
+    bool dumpScene = false;        // --dump-scene NAME: print the scene's objects after its first frame
+    std::vector<std::string> watches;  // --watch PATH:Type.field, in order
     std::string scene = "Splash";
     double seconds = -1;  // < 0: run until the game quits
     uint64_t seed = 1;

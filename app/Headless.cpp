@@ -46,6 +46,7 @@ int runHeadless(const Options& opt, const std::string& assets, RunObserver* obse
         eng.frame(dt);
         if (observer) observer->frameDone(eng, std::chrono::duration<double>(Clock::now() - start).count());
     }
+    if (observer) observer->finished(eng);
     bool shotsOk = extras.finish();
     // Unflushed settings are kept when the game stops, however it stops.
     eng.store().flushIfDirty();

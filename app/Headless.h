@@ -18,7 +18,9 @@ public:
     // Just before the first scene is loaded.
     virtual void loading(engine::Engine&) {}
     // After every frame, with the wall-clock seconds the frame took.
-    virtual void frameDone(engine::Engine&, double wallSeconds) = 0;
+    virtual void frameDone(engine::Engine&, double) {}
+    // After the last frame, while the scene is still there.
+    virtual void finished(engine::Engine&) {}
 };
 
 // Runs the game headless as the options say. Exit code: 0, 1 when the scene, the trace or a

@@ -13,6 +13,7 @@
 #include "engine/core/Trace.h"
 #include "engine/input/Bindings.h"
 #include "engine/input/InputScript.h"
+#include "engine/io/SceneDump.h"
 #include "app/EngineModules.h"
 #include "app/Headless.h"
 #include "engine/render/RenderSystem.h"
@@ -92,6 +93,7 @@ RunExtras::RunExtras(engine::Engine& e, const Options& opt, engine::Window* wind
     for (const Options::Screenshot& s : opt.screenshots)
         rs.requestScreenshot(s.path, s.at < 0 ? engine::RenderSystem::kAtEnd : s.at);
     if (!opt.view.empty()) rs.setViewObject(opt.view);
+    if (!opt.watches.empty()) watches_ = std::make_unique<engine::io::FieldWatches>(opt.watches);
     if (!opt.inputPath.empty()) {
         auto& script = e.service<engine::ScriptedInput>();
         script.setOriginScene(opt.scene);
@@ -131,6 +133,7 @@ RunExtras::RunExtras(engine::Engine& e, const Options& opt, engine::Window* wind
 }
 
 RunExtras::~RunExtras() {
+    watches_.reset();
     // The renderer's GL objects go before the context that owns them.
     if (offscreen_) engine_.service<engine::RenderSystem>().attach(nullptr);
 }

@@ -9,6 +9,9 @@
 namespace engine {
 class Engine;
 class Window;
+namespace io {
+class FieldWatches;
+}
 }  // namespace engine
 
 namespace hexma {
@@ -41,6 +44,7 @@ private:
     bool ok_ = true;
     int code_ = 0;
     bool script_ = false;
+    std::unique_ptr<engine::io::FieldWatches> watches_;
 };
 
 }  // namespace hexma

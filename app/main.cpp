@@ -10,6 +10,7 @@
 #include "app/Headless.h"
 #include "app/Windowed.h"
 #include "engine/core/Engine.h"
+#include "engine/io/SceneDump.h"
 #include "engine/io/SceneFile.h"
 
 namespace {
@@ -35,6 +36,12 @@ private:
     hexma::FrameStats stats_;
 };
 
+// --dump-scene: the scene as JSON on stdout once the run ends.
+class ScenePrinter final : public hexma::RunObserver {
+public:
+    void finished(engine::Engine& e) override { std::printf("%s\n", engine::io::dumpScene(e).c_str()); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +59,10 @@ int main(int argc, char** argv) {
     hexma::registerGameBehaviours();
     std::string assets = engine::io::findAssetsDir(argv[0]);
     if (opt.checkScenes || opt.checkReferences) return checkScenes(assets, opt.checkReferences);
+    if (opt.dumpScene) {
+        ScenePrinter printer;
+        return hexma::runHeadless(opt, assets, &printer);
+    }
     std::unique_ptr<StatsPrinter> stats = opt.stats ? std::make_unique<StatsPrinter>() : nullptr;
     const int code = opt.headless ? hexma::runHeadless(opt, assets, stats.get())
                                   : hexma::runWindowed(opt, assets, stats.get());

@@ -63,6 +63,13 @@ TEST(CommandLineParse, BadArgumentsAreRefusedWithAReason) {
         {{"--set", "=1"}, "--set"},
         {{"--scene", "../etc"}, "--scene"},
         {{"--bogus"}, "unknown option"},
+        {{"--dump-scene"}, "--dump-scene"},
+        {{"--dump-scene", "../Scene"}, "--dump-scene"},
+        {{"--watch", "Player"}, "--watch needs PATH:Type.field"},
+        {{"--watch", ":CharacterMover.height"}, "--watch needs PATH:Type.field"},
+        {{"--watch", "Player:CharacterMover"}, "--watch needs PATH:Type.field"},
+        {{"--watch", "Player:.height"}, "--watch needs PATH:Type.field"},
+        {{"--watch", "Player:CharacterMover."}, "--watch needs PATH:Type.field"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv = {"hexma"};
@@ -179,6 +186,57 @@ TEST_F(HexmaCommandTest, CheckScenesPassesOnTheShippedScenes) {
     auto r = run("--check-scenes");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("0 problem(s)"), std::string::npos) << r.out;
+}
+
+// --dump-scene prints the house after its first frame: objects with their world positions and
+// components, references as what they point at. --watch adds fields to every tick.
+TEST_F(HexmaCommandTest, DumpSceneShowsTheHouseAndWatchAddsFieldsToEveryTick) {
+    auto r = run("--dump-scene Scene --settings '" + (dir / "s.json").string() + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const nlohmann::json dump = nlohmann::json::parse(r.out);
+    EXPECT_EQ(dump["scene"], "Scene");
+    auto object = [&](const std::string& path) -> const nlohmann::json* {
+        for (const auto& o : dump["objects"])
+            if (o["path"] == path) return &o;
+        return nullptr;
+    };
+    auto component = [](const nlohmann::json& o, const std::string& type) -> const nlohmann::json* {
+        for (const auto& c : o["components"])
+            if (c["type"] == type) return &c;
+        return nullptr;
+    };
+    const nlohmann::json* player = object("Player");
+    ASSERT_TRUE(player);
+    EXPECT_EQ((*player)["tag"], "Player");
+    EXPECT_EQ((*player)["active"], false) << "inactive until the wake-up ends";
+    const nlohmann::json* controller = component(*player, "FPSControllerNEW");
+    ASSERT_TRUE(controller);
+    const std::string camera = (*controller)["fields"]["cameraPivot"];
+    EXPECT_EQ((*controller)["fields"]["forwardSpeed"], 6.0);
+    const nlohmann::json* eye = object(camera);
+    ASSERT_TRUE(eye) << camera;
+    EXPECT_EQ((*eye)["tag"], "MainCamera");
+    const std::vector<double> spawn = (*object("House/F2/SR1/PlayerSpawn"))["position"];
+    EXPECT_NEAR((*eye)["position"][1].get<double>() - spawn[1], 3.5, 0.6) << "the eye over the spawn, in the world";
+    // A component reference names its object and type; an unset one is null.
+    const nlohmann::json* look = component(*eye, "CameraFollowExample");
+    ASSERT_TRUE(look);
+    EXPECT_EQ((*look)["fields"]["player"], "Player");
+
+    const fs::path trace = dir / "w.jsonl";
+    r = run("--headless --scene Scene --seconds 23 --settings '" + (dir / "s.json").string() + "' --trace '" + trace.string() +
+            "' --watch Player:CharacterMover.height --watch 'Player:FPSControllerNEW.forwardSpeed' --watch Nobody:X.y");
+    ASSERT_EQ(r.code, 0) << r.err;
+    int ticks = 0;
+    for (const auto& l : traceLines(trace)) {
+        if (l["event"] != "tick") continue;
+        ++ticks;
+        EXPECT_EQ(l["watch"]["Player:CharacterMover.height"], 4.0);
+        EXPECT_EQ(l["watch"]["Player:FPSControllerNEW.forwardSpeed"], 6.0);
+        EXPECT_TRUE(l["watch"]["Nobody:X.y"].is_null());
+    }
+    EXPECT_EQ(ticks, 23);
+    EXPECT_NE(r.err.find("warning: --watch Nobody:X.y: no X at 'Nobody'"), std::string::npos) << r.err;
 }
 
 }  // namespace

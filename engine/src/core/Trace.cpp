@@ -104,6 +104,13 @@ TraceLine& TraceLine::field(std::string_view k, bool v) {
     return *this;
 }
 
+TraceLine& TraceLine::raw(std::string_view k, std::string_view json) {
+    if (!buf_) return *this;
+    key(k);
+    buf_->append(json);
+    return *this;
+}
+
 TraceLine& TraceLine::point(std::string_view k, float x, float y, float z) {
     if (!buf_) return *this;
     key(k);

@@ -19,6 +19,8 @@ public:
     TraceLine& field(std::string_view key, double v);
     TraceLine& field(std::string_view key, float v) { return field(key, static_cast<double>(v)); }
     TraceLine& field(std::string_view key, bool v);
+    // A value that is already JSON text (a list, an object, null), written as it is.
+    TraceLine& raw(std::string_view key, std::string_view json);
     // A position as a list: "key": [x, y, z], 3 decimals.
     TraceLine& point(std::string_view key, float x, float y, float z);
     // Opens a nested object: field("player").open()...close().
