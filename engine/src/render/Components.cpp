@@ -64,7 +64,7 @@ bool primitiveFromName(std::string_view n, Primitive& out) {
 }
 
 std::string_view Material::shaderFor(std::string_view name) {
-    if (name == "lit" || name == "unlit" || name == "transparent") return name;
+    if (name == "lit" || name == "unlit" || name == "transparent" || name == "glow") return name;
     // Shader names quoted by the game's behaviours: the mobile vertex-colour and legacy
     // vertex-lit transparent shaders both become our alpha-blended lit shader.
     if (name.find("Transparent") != std::string_view::npos) return "transparent";

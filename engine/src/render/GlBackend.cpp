@@ -137,6 +137,11 @@ void main() {
     }
     c *= light * uTint;
 #endif
+#if GLOW
+    // Saturated colours shine (a red eye in the dark); greys stay as they are.
+    float hi = max(c.r, max(c.g, c.b)), lo = min(c.r, min(c.g, c.b));
+    c *= 1.0 + 3.0 * (hi - lo) / max(hi, 1e-4);
+#endif
     fragColor = vec4(applyFog(c, length(vViewPos)), base.a);
 }
 )";
@@ -444,7 +449,7 @@ public:
     bool init(std::string& error) {
         // The most general lit variant and the particles are built now so a shader error shows at
         // start; the other variants are built when a frame first needs them.
-        std::string defines = "#define LAMPS 4\n#define HAS_TEX 1\n#define WORLD_UV 1\n#define UNLIT 0\n#define FOG_MODE 1\n";
+        std::string defines = "#define LAMPS 4\n#define HAS_TEX 1\n#define WORLD_UV 1\n#define UNLIT 0\n#define GLOW 1\n#define FOG_MODE 1\n";
         if (GLuint probe = program(kLitVs, kLitFs, true, error, defines)) glDeleteProgram(probe);
         else return false;
         sky = program(kSkyVs, kSkyFs, false, error);
@@ -627,15 +632,15 @@ public:
 
     // The lit program for one combination of compiled-in features, built on first use. Its
     // uniform locations are looked up once, here.
-    LitProgram* litProgram(int lamps, bool tex, bool unlit, int fogMode, bool worldUv) {
+    LitProgram* litProgram(int lamps, bool tex, bool unlit, int fogMode, bool worldUv, bool glow = false) {
         worldUv = worldUv && tex;
-        const int key = lamps | (tex ? 8 : 0) | (unlit ? 16 : 0) | (worldUv ? 32 : 0) | (fogMode << 6);
+        const int key = lamps | (tex ? 8 : 0) | (unlit ? 16 : 0) | (worldUv ? 32 : 0) | (fogMode << 6) | (glow ? 256 : 0);
         auto it = litPrograms.find(key);
         if (it != litPrograms.end()) return it->second.id ? &it->second : nullptr;
         std::string error;
         const std::string defines = "#define LAMPS " + std::to_string(lamps) + "\n#define HAS_TEX " +
                                     (tex ? "1" : "0") + "\n#define WORLD_UV " + (worldUv ? "1" : "0") +
-                                    "\n#define UNLIT " + (unlit ? "1" : "0") +
+                                    "\n#define UNLIT " + (unlit ? "1" : "0") + "\n#define GLOW " + (glow ? "1" : "0") +
                                     "\n#define FOG_MODE " + std::to_string(fogMode) + "\n";
         LitProgram lp;
         lp.id = program(kLitVs, kLitFs, true, error, defines);
@@ -884,8 +889,8 @@ public:
 
     // One draw of a mesh with a material: the colour is the material's times the part's (models).
     void drawPart(const GpuMesh& g, const glm::mat4& model, const glm::mat3& nm, Color color, Color tint, GLuint tex,
-                  float tiling, bool unlit, bool cull, RenderStats& stats) {
-        LitProgram* p = litProgram(unlit ? 0 : frame.lampCount, tex != white, unlit, frame.fogMode, tiling > 0);
+                  float tiling, bool unlit, bool cull, RenderStats& stats, bool glow = false) {
+        LitProgram* p = litProgram(unlit ? 0 : frame.lampCount, tex != white, unlit, frame.fogMode, tiling > 0, glow);
         if (!p) return;
         useLit(*p);
         glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(model));
@@ -906,7 +911,7 @@ public:
         const Vec3 sc = o.lossyScale();
         const glm::mat4 model = poseMatrix(o.position(), o.rotation(), sc);
         const glm::mat3 nm = glm::inverseTranspose(glm::mat3(model));
-        const bool unlit = mat.shader == "unlit";
+        const bool glow = mat.shader == "glow", unlit = glow || mat.shader == "unlit";
         const bool mirrored = sc.x * sc.y * sc.z <= 0;
         ++stats.meshes;
         if (m.isModel()) {
@@ -918,7 +923,7 @@ public:
                     const Color c{mat.color.r * part.color.r, mat.color.g * part.color.g, mat.color.b * part.color.b,
                                   mat.color.a * part.color.a};
                     drawPart(part.mesh, model, nm, c, m.lightmapTint, mat.texture.empty() ? part.tex : own, 0, unlit,
-                             !mirrored, stats);
+                             !mirrored, stats, glow);
                 }
                 return;
             }
@@ -927,13 +932,14 @@ public:
         // shapes and anything mirrored by a negative scale are drawn two-sided.
         const bool flat = m.primitive() == Primitive::Box || m.primitive() == Primitive::Plane;
         drawPart(meshes[static_cast<size_t>(m.primitive())], model, nm, mat.color, m.lightmapTint, texture(mat.texture),
-                 mat.tiling, unlit, flat && !mirrored, stats);
+                 mat.tiling, unlit, flat && !mirrored, stats, glow);
     }
 
     // ---------- merged static meshes ----------
 
     static bool batchable(const MeshRenderer& m) {
-        return m.isStatic && !m.material.transparent() && !m.hasSecondMaterial && m.material.color.a >= 1.0f;
+        return m.isStatic && !m.material.transparent() && !m.hasSecondMaterial && m.material.color.a >= 1.0f &&
+               m.material.shader != "glow";
     }
 
     static bool memberChanged(const Batch::Member& b) {

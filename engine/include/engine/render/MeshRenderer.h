@@ -15,7 +15,8 @@ enum class Primitive : uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Quad };
 // "box", "cube", "sphere", "capsule", "cylinder", "plane", "quad"; false when unknown.
 bool primitiveFromName(std::string_view name, Primitive& out);
 
-// Shaders by our names: "lit" (opaque, lit), "unlit" (opaque, no lighting), "transparent"
+// Shaders by our names: "lit" (opaque, lit), "unlit" (opaque, no lighting), "glow" (unlit, and its
+// saturated colours shine up to four times brighter: eyes in the dark), "transparent"
 // (alpha-blended, lit). Names of other tools' shaders map onto these (see shaderFor).
 struct Material {
     Color color;           // "_Color"

@@ -212,3 +212,16 @@ TEST_F(OffscreenRenderTest, ACachedModelDrawsWithItsPartColoursAndADamagedOneAsA
     box.setActive(true);
     EXPECT_TRUE(looksLike(shot().pixel(80, 45), {1, 0, 0, 1})) << "an unreadable model is drawn as its box";
 }
+
+// Her eyes' colours from the design: a dark red must shine in the dark, a grey stays grey.
+TEST_F(OffscreenRenderTest, TheGlowShaderBrightensSaturatedColoursAndLeavesGreys) {
+    settings->fog = false;
+    auto* eye = eng.find("RedBox")->getComponent<engine::MeshRenderer>();
+    eye->material.shader = "glow";
+    eye->material.color = {0.2264151f, 0, 0, 1};
+    const Color red = shot().pixel(80, 45);
+    EXPECT_GT(red.r, 0.85f) << "dark red shines at four times its brightness";
+    EXPECT_LT(red.g + red.b, 0.05f);
+    eye->material.color = {0.588f, 0.588f, 0.588f, 1};
+    EXPECT_TRUE(looksLike(shot().pixel(80, 45), {0.588f, 0.588f, 0.588f, 1})) << "a grey is drawn as it is, unlit";
+}
