@@ -130,9 +130,42 @@ TraceLine& TraceLine::object(std::string_view k) {
     return *this;
 }
 
+TraceLine& TraceLine::null(std::string_view k) {
+    if (!buf_) return *this;
+    key(k);
+    buf_->append("null");
+    return *this;
+}
+
 TraceLine& TraceLine::close() {
     --depth_;
-    if (buf_) buf_->append("}");
+    if (!buf_) return *this;
+    buf_->append("}");
+    first_ = false;
+    return *this;
+}
+
+TraceLine& TraceLine::list(std::string_view k) {
+    if (!buf_) return *this;
+    key(k);
+    buf_->append("[");
+    first_ = true;
+    return *this;
+}
+
+TraceLine& TraceLine::item() {
+    ++depth_;  // a list's objects are nested: their "name" is not the line's
+    if (!buf_) return *this;
+    if (!first_) buf_->append(", ");
+    buf_->append("{");
+    first_ = true;
+    return *this;
+}
+
+TraceLine& TraceLine::closeList() {
+    if (!buf_) return *this;
+    buf_->append("]");
+    first_ = false;
     return *this;
 }
 

@@ -1,4 +1,6 @@
-// Lookups, destruction, spawned copies, weak references and first-instance-wins singletons.
+// Lookups, destruction, spawned copies, weak references, first-instance-wins singletons and trace lines.
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Application.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Trace.h"
@@ -184,6 +186,37 @@ TEST(ApplicationTest, HeadlessRunsTraceTheRequestInsteadOfStartingABrowser) {
     ASSERT_EQ(engine::Trace::captured().size(), 1u);
     EXPECT_NE(engine::Trace::captured()[0].find("\"open_url\""), std::string::npos);
     EXPECT_TRUE(logs.contains("no web address configured for 'noSuchKey'"));
+}
+
+}  // namespace
+
+namespace {
+
+// Lines with absent values and lists of objects stay valid JSON, also around empty ones.
+TEST(TraceTest, NullsAndListsOfObjectsMakeValidLines) {
+    engine::Trace::captureToMemory();
+    engine::Trace::line("a").null("carried").field("dart", false).end();
+    {
+        auto l = engine::Trace::line("b");
+        l.field("layout", 2).list("items");
+        l.item().field("tag", "hammer").point("pos", 1, 2, 3).close();
+        l.item().field("tag", "vas").close();
+        l.closeList().list("none").closeList().object("empty").close().field("after", 1).end();
+    }
+    engine::Trace::close();
+    const auto& lines = engine::Trace::captured();
+    ASSERT_EQ(lines.size(), 2u);
+    auto a = nlohmann::json::parse(lines[0]);
+    EXPECT_TRUE(a["carried"].is_null());
+    EXPECT_EQ(a["dart"], false);
+    auto b = nlohmann::json::parse(lines[1]);
+    ASSERT_EQ(b["items"].size(), 2u);
+    EXPECT_EQ(b["items"][0]["tag"], "hammer");
+    EXPECT_EQ(b["items"][0]["pos"][2], 3);
+    EXPECT_EQ(b["items"][1]["tag"], "vas");
+    EXPECT_TRUE(b["none"].empty());
+    EXPECT_TRUE(b["empty"].empty());
+    EXPECT_EQ(b["after"], 1);
 }
 
 }  // namespace

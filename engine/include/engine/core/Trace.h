@@ -23,9 +23,15 @@ public:
     TraceLine& raw(std::string_view key, std::string_view json);
     // A position as a list: "key": [x, y, z], 3 decimals.
     TraceLine& point(std::string_view key, float x, float y, float z);
-    // Opens a nested object: field("player").open()...close().
+    // "key": null, for a value that is absent (nothing carried, nothing in view).
+    TraceLine& null(std::string_view key);
+    // Opens a nested object: object("player")...close().
     TraceLine& object(std::string_view key);
     TraceLine& close();
+    // A list of objects: list("items").item()...close().item()...close().closeList().
+    TraceLine& list(std::string_view key);
+    TraceLine& item();
+    TraceLine& closeList();
     void end();
     ~TraceLine();
     TraceLine(const TraceLine&) = delete;
