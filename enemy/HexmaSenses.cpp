@@ -148,12 +148,4 @@ void SeeDooropener::onFrame() {
     }
 }
 
-void SeeObjects::methods(engine::Methods& m) { m("TaskOnClick", &SeeObjects::TaskOnClick); }
-
-void SeeObjects::onFirstFrame() {
-    if (btn1) btn1->addClickHandler([this] { TaskOnClick(); });
-}
-
-void SeeObjects::TaskOnClick() { peer::writeBool(handHolder.get(), "PickUp", "pickUp", true); }
-
 }  // namespace hexma

@@ -1,12 +1,10 @@
 #pragma once
 // The Hexma's other senses and their watchers: the close-by sight trigger, hearing the player
-// on the floor, the sensor that ends her blindness, the prison camera, the door-button ray and
-// the pick-up button.
+// on the floor, the sensor that ends her blindness, the prison camera and the door-button ray.
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
-#include "engine/ui/Controls.h"
 
 namespace hexma {
 
@@ -87,21 +85,6 @@ public:
         f("hitDoorButton", hitDoorButton);
     }
     void onFrame() override;
-};
-
-// The pick-up button: a tap asks the player's hand to pick up what it points at.
-class SeeObjects : public engine::Behaviour {
-    HEXMA_TYPE(SeeObjects)
-public:
-    ObjRef handHolder;             // carries the pick-up behaviour "PickUp"
-    engine::Ref<engine::Button> btn1;
-    void fields(engine::Fields& f) override {
-        f("handHolder", handHolder);
-        f("btn1", btn1);
-    }
-    void methods(engine::Methods& m) override;
-    void onFirstFrame() override;
-    void TaskOnClick();
 };
 
 }  // namespace hexma

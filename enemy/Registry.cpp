@@ -21,7 +21,6 @@ void registerEnemyBehaviours() {
     ComponentRegistry::add<cameraSeeTrigger>();
     ComponentRegistry::add<hexmaClosePrisondoor>();
     ComponentRegistry::add<SeeDooropener>();
-    ComponentRegistry::add<SeeObjects>();
     ComponentRegistry::add<bedEyes>();
     ComponentRegistry::add<bedEyes2>();
     ComponentRegistry::add<bedEyes3>();

@@ -11,6 +11,8 @@
 #include "flow/CaptureShared.h"
 #include "flow/StartNewDay.h"
 #include "flow/hexmaRestart.h"
+#include "items/InventoryController.h"
+#include "items/PickUp.h"
 #include "flow/playerCaught.h"
 #include "player/CameraFollowExample.h"
 #include "player/FPSControllerNEW.h"
@@ -123,8 +125,10 @@ engine::Sequence endDay::EndDay() {
     callMethod(soundHolder2.get(), "backgroundSound", "changeBackgroundHouse");
     fadeOutCaptureMusic(teddyMusicHolder.get(), {hexmaHuntMusicHolderNightmare.get(), hexmaHuntMusicHolderHalloween.get(),
                                                   hexmaHuntMusicHolderChristmas.get(), hexmaHuntMusicHolder.get()});
-    callMethod(gameController.get(), "InventoryController", "NoText");
-    callMethod(gameController.get(), "InventoryController", "NoObjectText");
+    if (auto* inv = carried<InventoryController>(gameController)) {
+        inv->NoText();
+        inv->NoObjectText();
+    }
     writeField(gameController.get(), "PlayerFreeze", "freezeON", false);
     writeField(gameController.get(), "PlayerFreeze", "freezeOFF", true);
     fadeBlackScreen(blackScreenTexture.get(), 1, 0.4f);
@@ -172,8 +176,7 @@ void endDay::putPlayerBack() {
     if (playerHead) playerHead->setLocalRotation(engine::Quat::identity());
 
     writeField(DoorHolder.get(), "openDoors", "playerTaken", false);
-    writeField(PickUpHolder.get(), "PickUp", "playerTaken", false);
-    writeField(PickUpHolder.get(), "PickUp", "dropObject", false);
+    if (auto* hand = carried<PickUp>(PickUpHolder)) hand->playerTaken = hand->dropObject = false;
     if (auto* captures = carried<playerCaught>(Player)) {
         captures->soundPlaying = false;
         captures->stopFOV = false;  // the face zoom of her catch plays again on a later day

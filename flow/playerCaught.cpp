@@ -12,6 +12,8 @@
 #include "flow/CaptureShared.h"
 #include "flow/endDay.h"
 #include "flow/hexmaRestart.h"
+#include "items/InventoryController.h"
+#include "items/PickUp.h"
 #include "player/CameraFollowExample.h"
 #include "player/FPSControllerNEW.h"
 #include "player/Footsteps.h"
@@ -195,9 +197,11 @@ void playerCaught::takeControl(engine::SceneObject* turnTarget, Extra extra, boo
     if (hideHidingButtons)
         for (const Obj* o : {&CoffinButton1, &CoffinButton2, &CarButton}) setActive(o->get(), false);
     writeField(dooropener.get(), "openDoors", "playerTaken", true);
-    writeField(seeHolder.get(), "PickUp", "playerTaken", true);
-    callMethod(gameController.get(), "InventoryController", "CheckInventory");
-    callMethod(gameController.get(), "InventoryController", "NoObjectText");
+    if (auto* hand = carried<PickUp>(seeHolder)) hand->playerTaken = true;
+    if (auto* inv = carried<InventoryController>(gameController)) {
+        inv->CheckInventory();
+        inv->NoObjectText();
+    }
 }
 
 engine::Sequence playerCaught::faceHexma() {

@@ -11,6 +11,8 @@
 #include "flow/StartNewDay.h"
 #include "flow/hexmaRestart.h"
 #include "flow/playerCaught.h"
+#include "items/InventoryController.h"
+#include "items/PickUp.h"
 #include "player/CameraFollowExample.h"
 #include "utilities/Fades.h"
 #include "utilities/HouseNames.h"
@@ -102,19 +104,22 @@ engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
     setActive(allBedButtons.get(), true);
     bedCameraCleanUp();
     setActive(Player.get(), true);
-    callMethod(gameController.get(), "InventoryController", "CheckInventory");
-    callMethod(gameController.get(), "InventoryController", "NoObjectText");
+    if (auto* inv = carried<InventoryController>(gameController)) {
+        inv->CheckInventory();
+        inv->NoObjectText();
+    }
     writeField(DoorHolder.get(), "openDoors", "playerTaken", true);
-    writeField(PickUpHolder.get(), "PickUp", "playerTaken", true);
+    auto* hand = carried<PickUp>(PickUpHolder);
+    if (hand) hand->playerTaken = true;
     playerStop = names::kMainCamera.find();
     playerStopscript = carried<CameraFollowExample>(playerStop);
     if (auto* look = playerStopscript.get()) look->rotationx = 0;
     if (playerCam) playerCam->setLocalRotation(engine::Quat::identity());
-    writeField(PickUpHolder.get(), "PickUp", "dropObject", true);
+    if (hand) hand->dropObject = true;
     co_await wait(0.1f);
 
     writeField(DoorHolder.get(), "openDoors", "playerTaken", false);
-    writeField(PickUpHolder.get(), "PickUp", "playerTaken", false);
+    if (auto* freed = carried<PickUp>(PickUpHolder)) freed->playerTaken = false;
     auto* player = Player.get();
     if (auto* captures = carried<playerCaught>(Player)) captures->stopFOV = false;  // as the end of day does
     setActive(player, false);

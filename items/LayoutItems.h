@@ -12,9 +12,15 @@ namespace hexma {
 class LayoutItems : public engine::Behaviour {
     HEXMA_TYPE(LayoutItems)
 public:
+    int layout = 0;                                 // which of the five layouts this group belongs to
+    engine::Ref<engine::SceneObject> gameController;  // carries InventoryController, told what appeared
     std::vector<engine::Ref<engine::SceneObject>> items;
 
-    void fields(engine::Fields& f) override { f("items", items); }
+    void fields(engine::Fields& f) override {
+        f("layout", layout);
+        f("gameController", gameController);
+        f("items", items);
+    }
     void onEnable() override;
 };
 

@@ -11,6 +11,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "items/ItemTable.h"
 #include "render/ModelFormat.h"
 #include "tests/app/HouseScene.h"
 
@@ -83,6 +84,8 @@ TEST_F(ContentCache, FurnitureCollidersAreTheSizeOfTheModelsTheyShow) {
         auto* box = m->object().getComponent<engine::BoxCollider>();
         engine::Primitive p;
         if (!box || engine::primitiveFromName(m->mesh, p)) continue;
+        // Items widen their colliders on purpose, so the view ray finds a key or a remote.
+        if (hexma::itemForTag(m->object().tag()) || m->object().compareTag("ammo")) continue;
         engine::modelfile::Model model;
         std::string error;
         ASSERT_TRUE(engine::modelfile::read((cache() / "models" / (m->mesh + ".hxm")).string(), model, error)) << error;

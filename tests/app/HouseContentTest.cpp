@@ -12,6 +12,7 @@
 #if defined(HEXMA_WITH_PHYSICS) && defined(HEXMA_WITH_ANIM)
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
@@ -172,6 +173,8 @@ TEST_F(HouseContent, TheLadderUnderTheHatchCarriesThePlayerUpOnlyWhenTheHatchIsO
 TEST_F(HouseContent, AtticFloorPiecesPlanksAndRoof) {
     json p = plan();
     const float attic = levelY(p, "Attic");
+    // What the view rays meet: not the stopper at the hole, which holds dropped things only.
+    const engine::LayerMask seen = ~engine::Layers::mask({"Ignore Raycast"});
     for (int i = 1; i <= 4; ++i) {
         engine::SceneObject* bit = only("bit" + std::to_string(i));
         ASSERT_NE(bit, nullptr);
@@ -180,7 +183,7 @@ TEST_F(HouseContent, AtticFloorPiecesPlanksAndRoof) {
         ASSERT_NE(body, nullptr);
         EXPECT_TRUE(body->isKinematic());
         engine::RaycastHit hit;
-        ASSERT_TRUE(engine::Physics::raycast(bit->position() + Vec3{0, 2, 0}, {0, -1, 0}, hit, 3.0f));
+        ASSERT_TRUE(engine::Physics::raycast(bit->position() + Vec3{0, 2, 0}, {0, -1, 0}, hit, 3.0f, seen));
         EXPECT_EQ(hit.object, bit) << "the piece is the floor there, nothing under the hole holds it";
         EXPECT_NEAR(hit.point.y, attic, 0.01f);
     }
@@ -189,7 +192,7 @@ TEST_F(HouseContent, AtticFloorPiecesPlanksAndRoof) {
     Vec3 over = bit2->position() + Vec3{0, 1, 1.2f};  // off the wall line between the rooms below
     bit2->setActive(false);
     engine::RaycastHit below;
-    ASSERT_TRUE(engine::Physics::raycast(over, {0, -1, 0}, below, 20.0f));
+    ASSERT_TRUE(engine::Physics::raycast(over, {0, -1, 0}, below, 20.0f, seen));
     EXPECT_LT(below.point.y, levelY(p, "F2") + 0.01f);
     bit2->setActive(true);
 

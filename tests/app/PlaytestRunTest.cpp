@@ -1,5 +1,6 @@
 // Headless runs of the house as docs/playtests.md gives them, checked on their traces: the house
-// start, walking at the stick's speeds, a hurt landing off the stairwell edge, and her hunt.
+// start, walking at the stick's speeds, a hurt landing off the stairwell edge, her hunt, and the
+// item layouts.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -336,6 +338,60 @@ TEST_F(PlaytestRun, CaughtLookingUpTheNextMorningStartsLookingLevel) {
     const json* morning = tickAt(lines, std::ceil(granted[1]));
     ASSERT_TRUE(morning);
     EXPECT_EQ((*morning)["player"]["pitch"].get<double>(), 0.0);
+}
+
+// Each layout, from a fresh settings file: its 19 items once each on their storeys, the fixed
+// items that start out in the house once each, and no code note or battery yet.
+TEST_F(PlaytestRun, EachLayoutShowsItsNineteenItemsOnTheirStoreysBesideTheFixedOnes) {
+    std::ifstream in(HEXMA_ITEM_TABLE);
+    const json table = json::parse(in);
+    std::map<std::string, std::string> slotArea;
+    for (auto& slot : table["slots"]) slotArea[slot["id"]] = slot["area"];
+    std::map<std::string, std::string> tagOf;
+    for (auto& it : table["items"])
+        if (it["held"].is_string() && it["tag"].is_string()) tagOf[it["held"]] = it["tag"];
+    std::multiset<std::string> fixedAtStart;
+    for (auto& f : table["fixed"])
+        if (f.value("active", true) && f["name"] != "tb4") fixedAtStart.insert(f["name"].get<std::string>());
+    auto storey = [](const std::string& area, double y) {
+        if (area == "F2") return y >= 7.5 && y < 15;
+        if (area == "CE") return y >= -7.5 && y < 0;
+        if (area == "AT") return y >= 15 && y < 22.5;
+        return y >= 0 && y < 7.5;  // floor 1, the side house, the garage, the grounds
+    };
+    for (int r = 0; r <= 4; ++r) {
+        SCOPED_TRACE(r);
+        fs::remove(dir / "settings.json");
+        auto lines = run("--seconds 3 --seed 1 --set randomNR=" + std::to_string(r), "lay.jsonl");
+        const json* layout = first(lines, "layout");
+        const json* pickables = first(lines, "pickables");
+        ASSERT_TRUE(layout && pickables);
+        EXPECT_EQ((*layout)["n"], r + 1);
+        EXPECT_EQ((*pickables)["layout"], r + 1);
+        std::map<std::string, int> seenTags;
+        std::multiset<std::string> fixedSeen;
+        int pieces4 = 0;
+        for (auto& item : (*pickables)["items"]) {
+            const std::string name = item["name"], tag = item["tag"];
+            EXPECT_NE(tag, "dpadlockCode") << "the exit-door subsystem shows this game's code note";
+            EXPECT_NE(tag, "battery");
+            if (name == "tb4") ++pieces4;
+            else if (name.find("_L") == std::string::npos) fixedSeen.insert(name);
+            else ++seenTags[tag];
+        }
+        EXPECT_EQ(fixedSeen, fixedAtStart);
+        EXPECT_EQ(pieces4, 1) << "Normal: one of the three places of the fourth piece";
+        for (auto& [key, slots] : table["layouts"].items()) {
+            const std::string tag = tagOf[key], slot = slots[static_cast<size_t>(r)];
+            EXPECT_EQ(seenTags[tag], 1) << key;
+            for (auto& item : (*pickables)["items"]) {
+                if (item["name"] == key + "_L" + std::to_string(r + 1)) {
+                    EXPECT_TRUE(storey(slotArea[slot], item["pos"][1].get<double>())) << key << " in " << slot;
+                }
+            }
+        }
+        EXPECT_EQ(seenTags.size(), 19u);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The under-bed view that turns to her face, and the pick-up button.
+// The under-bed view that turns to her face.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +6,6 @@
 #include "enemy/BedEyes.h"
 #include "enemy/HexmaSenses.h"
 #include "engine/core/Math.h"
-#include "engine/ui/Controls.h"
 #include "tests/support/Fixture.h"
 
 namespace hexma::test {
@@ -14,14 +13,6 @@ namespace hexma::test {
 using engine::Vec3;
 
 namespace {
-// A stand-in for the pick-up of the items: only what the button touches.
-class PickUp : public engine::Behaviour {
-    HEXMA_TYPE(PickUp)
-public:
-    bool pickUp = false;
-    void fields(engine::Fields& f) override { f("pickUp", pickUp); }
-};
-
 float angleTo(const engine::SceneObject& cam, Vec3 point) {
     const Vec3 f = cam.forward(), d = (point - cam.position()).normalized();
     return std::acos(std::clamp(f.x * d.x + f.y * d.y + f.z * d.z, -1.0f, 1.0f));
@@ -70,20 +61,6 @@ TEST_F(BedEyesTest, EachBedsViewStartsAtItsYawAndOnceSheIsThereTurnsToHerAtItsRa
         EXPECT_LT(angleTo(cam, her.position()), 1e-3f);
         EXPECT_FALSE(look->enabled()) << "switched off again every frame while she is looked at";
     }
-}
-
-TEST_F(BedEyesTest, ThePickUpButtonAsksTheHandToPickUp) {
-    auto& hand = make("handHolder");
-    auto* pick = hand.addComponent<PickUp>();
-    auto& buttonObj = make("pickUpButton");
-    auto* button = buttonObj.addComponent<engine::Button>();
-    auto* see = make("SeeObjects").addComponent<SeeObjects>();
-    see->handHolder = &hand;
-    see->btn1 = button;
-    frames(1);
-    EXPECT_FALSE(pick->pickUp);
-    button->click();
-    EXPECT_TRUE(pick->pickUp);
 }
 
 }  // namespace hexma::test

@@ -13,11 +13,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "items/ItemTable.h"
 #include "tests/app/HouseScene.h"
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;  // keeps the table's order
 
 json itemTable() {
     std::ifstream in(HEXMA_ITEM_TABLE);
@@ -40,6 +41,35 @@ int collidersBelow(engine::SceneObject& o) {
     int n = 0;
     for (auto* c : o.children()) forEachObject(*c, [&](engine::SceneObject& d) { n += d.getComponent<engine::Collider>() != nullptr; });
     return n;
+}
+
+// The code's list of items and texts names the same fields, in the same order, as the item table
+// the content is generated from.
+TEST(ItemTable, TheCodesItemsAndTextsAreTheContentTablesInItsOrder) {
+    const json table = itemTable();
+    ASSERT_EQ(table["items"].size(), hexma::kItemCount);
+    for (size_t i = 0; i < hexma::kItemCount; ++i) {
+        const json& it = table["items"][i];
+        const hexma::ItemInfo& code = hexma::info(static_cast<hexma::Item>(i));
+        SCOPED_TRACE(it["template"].get<std::string>());
+        EXPECT_EQ(code.held, it["held"].is_string() ? it["held"].get<std::string>() : "");
+        EXPECT_EQ(code.tmpl, it["template"].get<std::string>());
+        EXPECT_EQ(code.flag, it["flag"].get<std::string>());
+        EXPECT_EQ(code.tag, it["tag"].is_string() ? it["tag"].get<std::string>() : "");
+        EXPECT_EQ(code.nameText ? std::string(hexma::nameTextField(*code.nameText)) : "",
+                  it["nameText"].is_string() ? it["nameText"].get<std::string>() : "");
+        if (!code.tag.empty()) {
+            EXPECT_EQ(hexma::itemForTag(code.tag), static_cast<hexma::Item>(i));
+        }
+    }
+    size_t n = 0;
+    for (auto& [field, words] : table["nameTexts"].items())
+        EXPECT_EQ(field, hexma::nameTextField(static_cast<hexma::NameText>(n++)));
+    EXPECT_EQ(n, hexma::kNameTextCount);
+    size_t h = 0;
+    for (auto& [field, words] : table["hintTexts"].items())
+        EXPECT_EQ(field, hexma::hintField(static_cast<hexma::Hint>(h++)));
+    EXPECT_EQ(h, hexma::kHintCount);
 }
 
 class ItemContent : public hexma::test::HouseScene {
@@ -101,7 +131,7 @@ TEST_F(ItemContent, HeldCopiesAreInactiveAndHaveNoCollider) {
 TEST_F(ItemContent, EveryDropTemplateSpawnsATaggedFallingCopyWithAnEmptyTrigger) {
     const json table = itemTable();
     for (auto& it : table["items"]) {
-        const std::string name = it["template"];
+        const std::string name = it.value("templateAsset", it["template"].get<std::string>());
         SCOPED_TRACE(name);
         auto* tmpl = eng.asset<engine::Template>(name);
         ASSERT_NE(tmpl, nullptr);

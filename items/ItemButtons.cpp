@@ -1,0 +1,64 @@
+#include "items/ItemButtons.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "items/InventoryController.h"
+#include "items/PickUp.h"
+#include "utilities/Fades.h"
+
+namespace hexma {
+
+void clickOnKey(engine::Behaviour& self, engine::Button* button, std::string_view action) {
+    auto* in = self.object().engine().findService<engine::InputState>();
+    if (in && button && in->keyPressed(action) && button->isInteractable()) button->click();
+}
+
+void SeeObjects::fields(engine::Fields& f) {
+    f("handHolder", handHolder);
+    f("btn1", btn1);
+}
+
+void SeeObjects::methods(engine::Methods& m) { m("TaskOnClick", &SeeObjects::TaskOnClick); }
+
+void SeeObjects::onFirstFrame() {
+    if (btn1) btn1->addClickHandler([this] { TaskOnClick(); });
+}
+
+void SeeObjects::TaskOnClick() {
+    if (auto* hand = carried<PickUp>(handHolder)) hand->pickUp = true;
+}
+
+void dropObjects::fields(engine::Fields& f) {
+    f("gameController", gameController);
+    f("btn1", btn1);
+}
+
+void dropObjects::methods(engine::Methods& m) { m("TaskOnClick", &dropObjects::TaskOnClick); }
+
+void dropObjects::onCreate() {
+    if (btn1) btn1->addClickHandler([this] { TaskOnClick(); });
+}
+
+void dropObjects::TaskOnClick() {
+    if (auto* inv = carried<InventoryController>(gameController)) {
+        inv->CheckInventory();
+        inv->NoObjectText();
+    }
+}
+
+void placePlankaHole::fields(engine::Fields& f) {
+    f("gameController", gameController);
+    f("btn1", btn1);
+}
+
+void placePlankaHole::methods(engine::Methods& m) { m("TaskOnClick", &placePlankaHole::TaskOnClick); }
+
+void placePlankaHole::onCreate() {
+    if (btn1) btn1->addClickHandler([this] { TaskOnClick(); });
+}
+
+void placePlankaHole::TaskOnClick() {
+    if (auto* inv = carried<InventoryController>(gameController)) inv->placePlankaHole();
+}
+
+}  // namespace hexma

@@ -1,0 +1,397 @@
+#include "items/PickUp.h"
+
+#include "engine/anim/ClipPlayer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
+#include "engine/physics/Physics.h"
+#include "enemy/EnemyAIHexma.h"
+#include "items/ItemSeams.h"
+#include "items/InventoryController.h"
+#include "player/FPSControllerNEW.h"
+#include "utilities/Fades.h"
+
+namespace hexma {
+
+namespace {
+
+// Objects the ray meets between items: floors, gravel, the house walls, the car body, the cellar.
+bool isStructure(const engine::SceneObject& o) {
+    return o.compareTag("golv") || o.compareTag("grus") || o.name() == "HouseNy" || o.name() == "RustyCar" ||
+           o.name() == "Del2Cellar";
+}
+
+bool isPackage(const engine::SceneObject& o) {
+    return o.name() == "Paket_Santa" || o.name() == "Paket_Ball" || o.name() == "Paket_Bomb";
+}
+
+// The spider-cellar hatch's hint has another field name on the hand than on the inventory.
+std::string_view pickUpHintField(Hint h) {
+    return h == Hint::NeedSpiderKeyText ? std::string_view("needASpiderKeyText") : hintField(h);
+}
+
+// Calls on the player's sound bank (the sound subsystem's), which does nothing while it is missing.
+void soundEffect(engine::SceneObject* holder, std::string_view method) { seam::call(holder, "soundEffects", method); }
+
+}  // namespace
+
+void PickUp::fields(engine::Fields& f) {
+    f("layerMask", layerMask);
+    f("gameController", gameController);
+    f("Hexma", Hexma);
+    f("HexmaStartPos", HexmaStartPos);
+    f("SeeRay", SeeRay);
+    f("player", player);
+    f("playerTaken", playerTaken);
+    f("pickUp", pickUp);
+    f("dropObject", dropObject);
+    f("placeObject", placeObject);
+    f("rayThick", rayThick);
+    f("rayThickDelat", rayThickDelat);
+    f("pickUpButton", pickUpButton);
+    f("dropPoint", dropPoint);
+    f("dropPointPlanka", dropPointPlanka);
+    f("dropObjectButton", dropObjectButton);
+    f("placeObjectButton", placeObjectButton);
+    f("soundHolder", soundHolder);
+    f("SpraysoundHolder", SpraysoundHolder);
+    f("mittenRing", mittenRing);
+    f("avklipptKabelCellar", avklipptKabelCellar);
+    f("avklipptKabelVind", avklipptKabelVind);
+    f("KabelVind", KabelVind);
+    f("avklipptKabel", avklipptKabel);
+    f("fan", fan);
+    f("fanCollider", fanCollider);
+    f("LampaDoor1", LampaDoor1);
+    f("LampaDoor2", LampaDoor2);
+    f("doorRayHolder", doorRayHolder);
+    f("Bom", Bom);
+    f("DdoorLock", DdoorLock);
+    f("topplockInPlace", topplockInPlace);
+    f("carbatteryInPlace", carbatteryInPlace);
+    f("sparkPlugInPlace", sparkPlugInPlace);
+    f("sparkPlugCable", sparkPlugCable);
+    f("spider", spider);
+    f("meatOnPlate", meatOnPlate);
+    f("spiderTrigger", spiderTrigger);
+    f("specialkeyLock", specialkeyLock);
+    f("specialkeyDoor", specialkeyDoor);
+    f("specialkeyInPlace", specialkeyInPlace);
+    f("wheelCrankInPlace", wheelCrankInPlace);
+    f("wheelCrankInPlaceGlow", wheelCrankInPlaceGlow);
+    f("woodenStickInPlace", woodenStickInPlace);
+    f("oldMomRigidbody", oldMomRigidbody);
+    f("bookInPlace", bookInPlace);
+    f("MomSound", MomSound);
+    f("StartCrawlMomTrigger", StartCrawlMomTrigger);
+    f("skruvPlatta", skruvPlatta);
+    f("skruvPlattaOutside", skruvPlattaOutside);
+    f("kamera", kamera);
+    f("kameraBroken", kameraBroken);
+    f("galler", galler);
+    f("gallerColliders", gallerColliders);
+    f("playerInPrison", playerInPrison);
+    f("prisonDoor", prisonDoor);
+    f("batteryOnPlace", batteryOnPlace);
+    f("batterySpak", batterySpak);
+    f("playhouseDoor", playhouseDoor);
+    f("giljoCutArea", giljoCutArea);
+    f("melonInPlace", melonInPlace);
+    f("giljotin", giljotin);
+    f("kugg1OK", kugg1OK);
+    f("kugg2OK", kugg2OK);
+    f("playHouseLucka", playHouseLucka);
+    f("kugg1inPlace", kugg1inPlace);
+    f("kugg2inPlace", kugg2inPlace);
+    f("brunnsvevInPlace", brunnsvevInPlace);
+    f("brunnsvevsHolder", brunnsvevsHolder);
+    f("extremeLockOn", extremeLockOn);
+    f("extremeLockOff", extremeLockOff);
+    f("crow", crow);
+    f("CrossBowLocker", CrossBowLocker);
+    f("AllSyringe", AllSyringe);
+    f("luckaSpiderCellar", luckaSpiderCellar);
+    f("ironDoorsHolder", ironDoorsHolder);
+    f("ironDoorsController", ironDoorsController);
+    f("spiderCellarGallerHolder", spiderCellarGallerHolder);
+    f("klippKabel", klippKabel);
+    f("taBortPlanka", taBortPlanka);
+    f("doorLocked", doorLocked);
+    f("safeDoordoorLocked", safeDoordoorLocked);
+    f("safeDoorOpen", safeDoorOpen);
+    f("vapenDoorOpen", vapenDoorOpen);
+    f("hitCam", hitCam);
+    f("placeBattery", placeBattery);
+    f("placebrunnsvev", placebrunnsvev);
+    f("placeMelon", placeMelon);
+    f("drarIspak", drarIspak);
+    f("meatPlate", meatPlate);
+    f("vind2Dooropen", vind2Dooropen);
+    f("vind2Lockopen", vind2Lockopen);
+    f("skruva", skruva);
+    f("fillSeed", fillSeed);
+    f("openSpiderLucka", openSpiderLucka);
+    f("cutChain", cutChain);
+    f("openSpinLock", openSpinLock);
+    f("snurraWheelCrank", snurraWheelCrank);
+    f("playSound", playSound);
+    for (size_t i = 0; i < kItemCount; ++i) {
+        if (static_cast<Item>(i) == Item::christmasBall) continue;
+        const ItemInfo& it = info(static_cast<Item>(i));
+        if (!it.held.empty()) f(it.held, held[i]);
+        f(it.tmpl, templates[i]);
+    }
+    f("oldShotgunAnim", oldShotgunAnim);
+    f("oldShotgunLoaded", oldShotgunLoaded);
+    f("shootButton", shootButton);
+    f("shootRay", shootRay);
+    f("ammo", ammo);
+    f("arrowButton", arrowButton);
+    f("arrowArmborst", arrowArmborst);
+    f("Armborstladdad", Armborstladdad);
+    f("ArmborstOladdad", ArmborstOladdad);
+    f("shootArrowRay", shootArrowRay);
+    f("sprayButton", sprayButton);
+    f("sprayParticle", sprayParticle);
+    f("useRemoteButton", useRemoteButton);
+    f("christmasKula", held[index(Item::christmasBall)]);
+    f("newchristmasKula", templates[index(Item::christmasBall)]);
+    f("textBort", textBort);
+    for (size_t n = 0; n < kNameTextCount; ++n) f(nameTextField(static_cast<NameText>(n)), names[n]);
+    for (size_t h = 0; h < kHintCount; ++h) f(pickUpHintField(static_cast<Hint>(h)), hints[h]);
+    f("haveSeenMelonText", haveSeenMelonText);
+    f("plockaUppObject", plockaUppObject);
+    f("plockaUppNyckel", plockaUppNyckel);
+    f("plockaUppCrossbow", plockaUppCrossbow);
+    f("pickUpTeddy", pickUpTeddy);
+    f("pickUpGascan", pickUpGascan);
+}
+
+void PickUp::methods(engine::Methods& m) {
+    m("closeTexts", &PickUp::closeTexts);
+    m("closeObjTexts", &PickUp::closeObjTexts);
+    m("audio", &PickUp::audio);
+}
+
+void PickUp::onCreate() {
+    layerMask = ~layerMask;
+    if (auto* inv = inventory()) inv->attachHand(this);
+}
+
+InventoryController* PickUp::inventory() const { return carried<InventoryController>(gameController); }
+
+bool PickUp::landedHard() const {
+    auto* controller = carried<FPSControllerNEW>(player);
+    return controller && controller->playerLandHard;
+}
+
+void PickUp::onFrame() {
+    if (playerTaken || landedHard()) return;  // held by a sequence or hurt: nothing is shown or hidden
+    pass();
+    // A request is the press of one frame: whatever this pass did not consume is gone, so the
+    // next item looked at is not taken unasked (the design kept it until something consumed it).
+    pickUp = false;
+}
+
+void PickUp::pass() {
+    engine::SceneObject* ray = SeeRay.get();
+    engine::RaycastHit hit;
+    const bool got = ray && engine::Physics::raycast(ray->position(), ray->forward(), hit, kRayLength, layerMask) &&
+                     hit.object;
+    look_ = got ? hit.object : nullptr;
+    if (got) {
+        pickupStep(*hit.object);
+        targetStep(*hit.object);
+        if (!isStructure(*hit.object)) {
+            textBort = false;
+            return;
+        }
+    }
+    closeObjTexts();  // hides once, then does no work until something else is looked at
+}
+
+// ---------- the pickup step ----------
+
+void PickUp::pickupStep(engine::SceneObject& hit) {
+    if (hit.compareTag("ammo")) return pickAmmo(hit);
+    if (auto item = itemForTag(hit.tag())) {
+        if (*item == Item::arrow) return pickDart(hit);
+        return standardPickup(hit, *item);
+    }
+    if (isPackage(hit)) return openPackage(hit);
+    if (hit.name() == "ChristmasKula") return standardPickup(hit, Item::christmasBall);
+    setActive(pickUpButton.get(), false);
+    setActive(mittenRing.get(), false);
+    closeObjTexts();
+}
+
+// The use targets check the same object right after the pickup step; they come with their
+// own subsystem, so for now nothing here acts.
+void PickUp::targetStep(engine::SceneObject&) { audio(); }
+
+void PickUp::offer(std::optional<NameText> name) {
+    setActive(pickUpButton.get(), true);
+    setActive(mittenRing.get(), true);
+    showName(name);
+    textBort = false;
+}
+
+void PickUp::showName(std::optional<NameText> name) {
+    // One name at a time: moving from one item straight to the next shows only the new one.
+    for (size_t n = 0; n < kNameTextCount; ++n) setActive(names[n].get(), name && index(*name) == n);
+}
+
+void PickUp::standardPickup(engine::SceneObject& hit, Item item) {
+    const ItemInfo& it = info(item);
+    offer(it.nameText);
+    InventoryController* inv = inventory();
+    if (!pickUp || !inv) return;
+    pickUp = false;
+    inv->CheckInventory();
+    inv->setHave(item, true);
+    tracePickup(it.held, hit);
+    engine::destroy(&hit);
+    setActive(held[index(item)].get(), true);
+    setActive(dropObjectButton.get(), true);
+    setActive(mittenRing.get(), false);
+    if (it.nameText) setActive(names[index(*it.nameText)].get(), false);
+
+    const Clip* sound = &plockaUppObject;
+    switch (item) {
+        case Item::safeKey:
+        case Item::exitKey:
+        case Item::hanglockKey:
+        case Item::playhouseKey: sound = &plockaUppNyckel; break;
+        case Item::armborst:
+            // Taken unloaded: a dart loads it later.
+            for (const Obj* o : {&arrowButton, &arrowArmborst, &Armborstladdad}) setActive(o->get(), false);
+            setActive(ArmborstOladdad.get(), true);
+            sound = &plockaUppCrossbow;
+            break;
+        case Item::melon:
+            if (!haveSeenMelonText) {
+                haveSeenMelonText = true;
+                showHint(Hint::somethingInsideMelonText);
+            }
+            break;
+        case Item::teddy:
+            if (auto* brain = carried<EnemyAIHexma>(Hexma)) brain->playerHaveTeddy = true;
+            sound = &pickUpTeddy;
+            break;
+        case Item::oldShotgun:
+            if (oldShotgunLoaded) {
+                for (const Obj* o : {&ammo, &shootButton, &shootRay}) setActive(o->get(), true);
+                playShotgun("Load");
+                soundEffect(soundHolder.get(), "loadedPickup");
+            } else {
+                playShotgun("OpenEmpty");
+                for (const Obj* o : {&shootButton, &shootRay, &ammo}) setActive(o->get(), false);
+                soundEffect(soundHolder.get(), "emptyShotgun");
+            }
+            break;
+        case Item::carKey: seam::write(gameController.get(), "checkTheCar", "playerHaveCarKey", true); break;
+        case Item::gascan: sound = &pickUpGascan; break;
+        case Item::pepperspray:
+            seam::write(sprayButton.get(), "sprayPepper", "sprayTime", 0.0f);
+            setActive(sprayParticle.get(), false);
+            setActive(sprayButton.get(), true);
+            break;
+        case Item::remote: setActive(useRemoteButton.get(), true); break;
+        default: break;
+    }
+    play(*sound);
+}
+
+void PickUp::pickDart(engine::SceneObject& hit) {
+    offer(NameText::TranquilizerDartText);
+    InventoryController* inv = inventory();
+    if (!pickUp || !inv) return;
+    pickUp = false;
+    if (!inv->has(Item::armborst)) return showHint(Hint::NeedCrossbowText);
+    // The dart joins the crossbow: nothing is dropped; a dart already loaded falls out.
+    const bool wasLoaded = inv->armborstArrowOK;
+    inv->setHave(Item::arrow, true);
+    tracePickup("arrow", hit);
+    engine::destroy(&hit);
+    for (const Obj* o : {&arrowButton, &shootArrowRay, &arrowArmborst, &Armborstladdad}) setActive(o->get(), true);
+    setActive(ArmborstOladdad.get(), false);
+    setActive(mittenRing.get(), false);
+    inv->armborstArrowOK = true;
+    setActive(names[index(NameText::TranquilizerDartText)].get(), false);
+    play(plockaUppObject);
+    if (wasLoaded) {
+        if (auto* tmpl = templates[index(Item::arrow)].get(); tmpl && dropPoint) {
+            auto* copy = object().engine().spawn(*tmpl, dropPoint->position(), dropPoint->rotation());
+            const engine::Vec3 p = copy ? copy->position() : engine::Vec3{};
+            if (copy) engine::Trace::line("drop").field("item", "arrow").point("pos", p.x, p.y, p.z).end();
+        }
+    } else {
+        soundEffect(soundHolder.get(), "CrossbowLoad");
+    }
+}
+
+void PickUp::pickAmmo(engine::SceneObject& hit) {
+    offer(NameText::AmmoText);
+    InventoryController* inv = inventory();
+    if (!pickUp || !inv) return;
+    pickUp = false;
+    if (!inv->has(Item::oldShotgun)) return showHint(Hint::NeedShotgunText);
+    if (oldShotgunLoaded) return showHint(Hint::ShotgunLoadedText);
+    // Cartridges are not an item: they load the shotgun in the hand, nothing is dropped.
+    oldShotgunLoaded = true;
+    tracePickup("ammo", hit);
+    engine::destroy(&hit);
+    for (const Obj* o : {&shootButton, &shootRay, &ammo}) setActive(o->get(), true);
+    playShotgun("Load");
+    setActive(mittenRing.get(), false);
+    setActive(names[index(NameText::AmmoText)].get(), false);
+    play(plockaUppObject);
+    soundEffect(soundHolder.get(), "loadShotgun");
+}
+
+void PickUp::openPackage(engine::SceneObject& hit) {
+    offer(std::nullopt);
+    if (!pickUp) return;
+    pickUp = false;
+    seam::write(&hit, "PackageDisappearController", "IsDisappeared", true);
+    setActive(mittenRing.get(), false);
+    engine::Trace::line("pickup").null("item").field("name", hit.name()).field("tag", hit.tag()).end();
+}
+
+// ---------- texts ----------
+
+void PickUp::closeTexts() {
+    // All of them, the plank hint too (the design's list missed it, so two hints could show).
+    for (auto& h : hints) setActive(h.get(), false);
+}
+
+void PickUp::closeObjTexts() {
+    if (textBort) return;
+    textBort = true;
+    setActive(pickUpButton.get(), false);
+    setActive(mittenRing.get(), false);
+    for (auto& n : names) setActive(n.get(), false);
+    setActive(wheelCrankInPlaceGlow.get(), false);
+}
+
+void PickUp::showHint(Hint h) {
+    closeTexts();
+    InventoryController::switchHintOn(hints[index(h)].get());
+    if (auto* inv = inventory()) inv->NoText();
+}
+
+// ---------- sound, clips, trace ----------
+
+void PickUp::play(const Clip& clip) {
+    if (auto* source = object().getComponent<engine::AudioSource>(); source && clip) source->playOneShot(clip.get());
+}
+
+void PickUp::playShotgun(const char* clip) {
+    if (auto* clips = carried<engine::ClipPlayer>(oldShotgunAnim)) clips->play(clip);
+}
+
+void PickUp::tracePickup(std::string_view item, engine::SceneObject& hit) {
+    engine::Trace::line("pickup").field("item", item).field("name", hit.name()).field("tag", hit.tag()).end();
+}
+
+}  // namespace hexma
