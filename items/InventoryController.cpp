@@ -21,8 +21,8 @@ void traceDrop(std::string_view item, engine::SceneObject& copy) {
 }  // namespace
 
 void InventoryController::fields(engine::Fields& f) {
-    f("Hexma", Hexma);
-    f("gameController", gameController);
+    f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
+    f("gameController", gameController, engine::carrying<InventoryController>());
     f("mittenRing", mittenRing);
     f("pickUpButton", pickUpButton);
     f("dropPoint", dropPoint);
@@ -37,8 +37,8 @@ void InventoryController::fields(engine::Fields& f) {
     f("highlightedPlanka", highlightedPlanka);
     f("highlightedPlankaTrigger", highlightedPlankaTrigger);
     f("plankaHole", plankaHole);
-    f("dropObject", dropObject);
-    f("objectRB", objectRB);
+    f("dropObject", dropObject, engine::optional("set by each drop"));
+    f("objectRB", objectRB, engine::optional("set by each drop"));
     f("dropForce", dropForce);
     for (size_t i = 0; i < kItemCount; ++i) {
         const ItemInfo& it = info(static_cast<Item>(i));

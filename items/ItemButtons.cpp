@@ -14,7 +14,7 @@ void clickOnKey(engine::Behaviour& self, engine::Button* button, std::string_vie
 }
 
 void SeeObjects::fields(engine::Fields& f) {
-    f("handHolder", handHolder);
+    f("handHolder", handHolder, engine::carrying<PickUp>());
     f("btn1", btn1);
 }
 
@@ -29,7 +29,7 @@ void SeeObjects::TaskOnClick() {
 }
 
 void dropObjects::fields(engine::Fields& f) {
-    f("gameController", gameController);
+    f("gameController", gameController, engine::carrying<InventoryController>());
     f("btn1", btn1);
 }
 
@@ -47,7 +47,7 @@ void dropObjects::TaskOnClick() {
 }
 
 void placePlankaHole::fields(engine::Fields& f) {
-    f("gameController", gameController);
+    f("gameController", gameController, engine::carrying<InventoryController>());
     f("btn1", btn1);
 }
 

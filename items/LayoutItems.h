@@ -18,7 +18,7 @@ public:
 
     void fields(engine::Fields& f) override {
         f("layout", layout);
-        f("gameController", gameController);
+        f("gameController", gameController, engine::carrying("InventoryController"));
         f("items", items);
     }
     void onEnable() override;

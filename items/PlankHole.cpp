@@ -9,7 +9,7 @@
 namespace hexma {
 
 void placePlanka::fields(engine::Fields& f) {
-    f("gameController", gameController);
+    f("gameController", gameController, engine::carrying<InventoryController>());
     f("highlightPlanka", highlightPlanka);
     f("holeOpen", holeOpen);
     f("startText", startText);

@@ -394,4 +394,42 @@ TEST_F(PlaytestRun, EachLayoutShowsItsNineteenItemsOnTheirStoreysBesideTheFixedO
     }
 }
 
+// One thing at a time (layout 2, Practice): the hammer from SR1's nightstand, then the note, which
+// drops the hammer in front of the player in the same frame, then the note is dropped. The hand's
+// ticks follow what is carried, and the button is never shown while the ray finds nothing.
+TEST_F(PlaytestRun, TheHandCarriesOneThingAndEveryPickupDropsTheOneBefore) {
+    auto lines = run("--seconds 40 --seed 1 --set randomNR=1 --set DiffData=4 --input '" + data("carry-one.txt") + "'");
+    std::vector<const json*> items;
+    for (const json& l : lines)
+        if (l["event"] == "pickup" || l["event"] == "drop") items.push_back(&l);
+    ASSERT_EQ(items.size(), 4u);
+    auto is = [&](size_t i, const char* event, const char* item) {
+        return (*items[i])["event"] == event && (*items[i])["item"] == item;
+    };
+    EXPECT_TRUE(is(0, "pickup", "hammare"));
+    EXPECT_TRUE(is(1, "drop", "hammare"));
+    EXPECT_TRUE(is(2, "pickup", "message"));
+    EXPECT_TRUE(is(3, "drop", "message"));
+    EXPECT_EQ((*items[1])["t"], (*items[2])["t"]) << "the drop and the pickup are one press";
+    // In front of the player: along his view, past his capsule (radius 0.8).
+    const json* before = nullptr;
+    for (const json& l : lines)
+        if (l["event"] == "tick" && l.contains("player") && l["t"].get<double>() < (*items[1])["t"].get<double>())
+            before = &l;
+    ASSERT_TRUE(before);
+    const auto& p = (*before)["player"]["pos"];
+    const auto& d = (*items[1])["pos"];
+    EXPECT_GT(std::hypot(d[0].get<double>() - p[0].get<double>(), d[2].get<double>() - p[2].get<double>()), 1.0);
+    std::vector<std::string> carried;
+    for (const json& l : lines) {
+        if (l["event"] != "tick" || !l.contains("carried")) continue;
+        const std::string now = l["carried"].is_null() ? "null" : l["carried"].get<std::string>();
+        if (carried.empty() || carried.back() != now) carried.push_back(now);
+        if (l["look"].is_null()) {
+            EXPECT_FALSE(l["pickButton"].get<bool>()) << l.dump();
+        }
+    }
+    EXPECT_EQ(carried, (std::vector<std::string>{"null", "hammare", "message", "null"}));
+}
+
 }  // namespace

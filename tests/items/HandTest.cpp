@@ -172,9 +172,7 @@ TEST_F(Hand, EachCarriedItemDropsAsItsOwnTemplateAtItsPointWithOnePushForward) {
         // One push of dropForce along the copy's forward axis: Δv = F · step / m.
         auto* body = copies[0]->getComponent<engine::Rigidbody>();
         ASSERT_NE(body, nullptr);
-        const Vec3 forward = copies[0]->forward();
-        eng.runFor(0.04);
-        const float along = engine::dot(body->velocity(), forward);
+        const float along = engine::dot(body->velocity(), copies[0]->forward());
         EXPECT_NEAR(along, inv->dropForce * 0.02f / body->mass(), 0.05f);
         eng.destroy(copies[0]);
         frames(1);
@@ -207,9 +205,7 @@ TEST_F(Hand, TheCrossbowDropsWithItsDartAsTwoPushedCopiesAndBothDartFlagsClear) 
         EXPECT_FALSE(shown("shootArrowRay"));
         if (loaded) {
             SceneObject* dart = clones("newArrow")[0];
-            const Vec3 forward = dart->forward();
-            eng.runFor(0.04);
-            EXPECT_GT(engine::dot(dart->getComponent<engine::Rigidbody>()->velocity(), forward), 1.0f);
+            EXPECT_GT(engine::dot(dart->getComponent<engine::Rigidbody>()->velocity(), dart->forward()), 1.0f);
         }
         for (auto* c : clones("newarmborst")) eng.destroy(c);
         for (auto* c : clones("newArrow")) eng.destroy(c);
