@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,11 +53,6 @@ public:
     void fields(engine::Fields& f) override { f("IsDisappeared", IsDisappeared); }
 };
 
-void each(SceneObject& o, const std::function<void(SceneObject&)>& fn) {
-    fn(o);
-    for (auto* c : o.children()) each(*c, fn);
-}
-
 class Hand : public HouseScene {
 protected:
     InventoryController* inv = nullptr;
@@ -79,22 +73,17 @@ protected:
         if (auto* brain = eng.find("HexmaParent")->getComponent<EnemyAIHexma>()) brain->setEnabled(false);
         inv = gc->getComponent<InventoryController>();
         ASSERT_NE(inv, nullptr);
-        player = named("Player");
+        player = anywhere("Player");
         ASSERT_NE(player, nullptr);
         player->setActive(true);
-        hand = named("hand")->getComponent<PickUp>();
-        seeRay = named("SeeRay");
+        hand = anywhere("hand")->getComponent<PickUp>();
+        seeRay = anywhere("SeeRay");
         ASSERT_TRUE(hand && seeRay);
         aim(kEye, {0, 0, 1});
         frames(2);
     }
 
     SceneObject& make(const std::string& name) { return eng.createObject(name); }
-    SceneObject* named(const std::string& name) {
-        SceneObject* found = nullptr;
-        for (auto* r : eng.roots()) each(*r, [&](SceneObject& o) { if (!found && o.name() == name) found = &o; });
-        return found;
-    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) eng.frame(1.0 / 60.0);
     }
@@ -118,7 +107,7 @@ protected:
         return item;
     }
     SceneObject& inView(const std::string& name, float distance = 2.0f) {
-        SceneObject* o = named(name);
+        SceneObject* o = anywhere(name);
         EXPECT_NE(o, nullptr) << name;
         return inView(*o, distance);
     }
@@ -127,14 +116,14 @@ protected:
     void take(SceneObject& item) {
         inView(item);
         frames(1);
-        auto* button = named("pickUpButton")->getComponent<engine::Button>();
+        auto* button = anywhere("pickUpButton")->getComponent<engine::Button>();
         ASSERT_TRUE(button->isInteractable()) << item.name() << ": the button is offered";
         button->click();
         frames(1);
     }
-    void take(const std::string& name) { take(*named(name)); }
+    void take(const std::string& name) { take(*anywhere(name)); }
     bool shown(const std::string& name) {
-        auto* o = named(name);
+        auto* o = anywhere(name);
         return o && o->activeInHierarchy();
     }
     std::vector<SceneObject*> clones(const std::string& tmpl) { return eng.findAll(tmpl + "(Clone)"); }
@@ -150,8 +139,8 @@ protected:
 // ---------- the drop search ----------
 
 TEST_F(Hand, EachCarriedItemDropsAsItsOwnTemplateAtItsPointWithOnePushForward) {
-    auto* point = named("dropPoint");
-    auto* floorPoint = named("dropPointFreezeTrap");
+    auto* point = anywhere("dropPoint");
+    auto* floorPoint = anywhere("dropPointFreezeTrap");
     for (Item item : dropSearchOrder()) {
         const ItemInfo& it = info(item);
         SCOPED_TRACE(std::string(it.held));
@@ -159,7 +148,7 @@ TEST_F(Hand, EachCarriedItemDropsAsItsOwnTemplateAtItsPointWithOnePushForward) {
         ASSERT_TRUE(rec.held && rec.tmpl);
         rec.held->setActive(true);
         inv->setHave(item, true);
-        named("dropObjectButton")->setActive(true);
+        anywhere("dropObjectButton")->setActive(true);
         inv->CheckInventory();
         EXPECT_FALSE(inv->has(item));
         EXPECT_FALSE(rec.held->activeSelf());
@@ -195,7 +184,7 @@ TEST_F(Hand, TheCrossbowDropsWithItsDartAsTwoPushedCopiesAndBothDartFlagsClear) 
         inv->setHave(Item::armborst, true);
         inv->setHave(Item::arrow, loaded);
         inv->armborstArrowOK = loaded;
-        for (const char* o : {"arrowButton", "shootArrowRay"}) named(o)->setActive(true);
+        for (const char* o : {"arrowButton", "shootArrowRay"}) anywhere(o)->setActive(true);
         inv->CheckInventory();
         EXPECT_EQ(clones("newarmborst").size(), 1u);
         EXPECT_EQ(clones("newArrow").size(), loaded ? 1u : 0u);
@@ -215,9 +204,9 @@ TEST_F(Hand, TheCrossbowDropsWithItsDartAsTwoPushedCopiesAndBothDartFlagsClear) 
 
 TEST_F(Hand, TheDropButtonWithAnEmptyHandSpawnsNothingAndHidesTheButtonsRingAndNames) {
     for (const char* o : {"dropObjectButton", "pickUpButton", "mittenRing", "hammerText", "AmmoText", "deadRatText"})
-        named(o)->setActive(true);
+        anywhere(o)->setActive(true);
     const size_t before = eng.objectCount();
-    named("dropObjectButton")->getComponent<engine::Button>()->click();
+    anywhere("dropObjectButton")->getComponent<engine::Button>()->click();
     EXPECT_EQ(eng.objectCount(), before);
     for (const char* o : {"dropObjectButton", "pickUpButton", "mittenRing", "hammerText", "AmmoText", "deadRatText"})
         EXPECT_FALSE(shown(o)) << o;
@@ -270,16 +259,16 @@ TEST_F(Hand, FloorsWallsTheCarAndTheCellarHideOnceAndThenDoNoWork) {
         inView("hammare_L1");
         frames(1);
         ASSERT_TRUE(shown("hammerText"));
-        named("hammare_L1")->setActive(false);
+        anywhere("hammare_L1")->setActive(false);
         aim(kEye, {0, 0, 1});
         frames(1);
         EXPECT_FALSE(shown("pickUpButton"));
         EXPECT_FALSE(shown("hammerText"));
         // Something shows a name meanwhile: only an ordinary object makes the hand hide it again.
-        named("hammerText")->setActive(true);
+        anywhere("hammerText")->setActive(true);
         frames(1);
         EXPECT_EQ(shown("hammerText"), c.structure);
-        named("hammerText")->setActive(false);
+        anywhere("hammerText")->setActive(false);
         eng.destroy(&wall);
         frames(1);
     }
@@ -376,11 +365,11 @@ TEST_F(Hand, NamesShowForItemsButNotForVasesTheNoteAndTheChristmasBalls) {
     bomb.setTag("christmasbomb");
     bomb.addComponent<engine::BoxCollider>();
     struct Case { SceneObject* item; const char* name; };
-    const Case cases[] = {{named("vas"), nullptr},          {named("vas2"), nullptr},
-                          {named("message"), nullptr},      {&ball, nullptr},
-                          {&bomb, nullptr},                 {named("deadRat"), "deadRatText"},
-                          {named("Teddy"), "teddyText"},    {named("moreAmmo"), "AmmoText"},
-                          {named("gunDel3"), "PartOfShotgunText"}};
+    const Case cases[] = {{anywhere("vas"), nullptr},          {anywhere("vas2"), nullptr},
+                          {anywhere("message"), nullptr},      {&ball, nullptr},
+                          {&bomb, nullptr},                 {anywhere("deadRat"), "deadRatText"},
+                          {anywhere("Teddy"), "teddyText"},    {anywhere("moreAmmo"), "AmmoText"},
+                          {anywhere("gunDel3"), "PartOfShotgunText"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item->name());
         inView(*c.item);
@@ -419,10 +408,10 @@ TEST_F(Hand, EachPickupPlaysItsOwnSound) {
 }
 
 TEST_F(Hand, TheCrossbowIsHeldUnloadedAndDartsLoadItOneAtATime) {
-    named("AllSyringe")->setActive(true);
+    anywhere("AllSyringe")->setActive(true);
     auto darts = [&] {
         std::vector<SceneObject*> out;
-        for (auto* d : named("AllSyringe")->children())
+        for (auto* d : anywhere("AllSyringe")->children())
             if (!d->destroyed()) out.push_back(d);
         return out;
     };
@@ -456,19 +445,19 @@ TEST_F(Hand, TheCrossbowIsHeldUnloadedAndDartsLoadItOneAtATime) {
     take(*darts()[0]);
     ASSERT_EQ(clones("newArrow").size(), 1u);
     SceneObject* old = clones("newArrow")[0];
-    EXPECT_LT(engine::distance(old->position(), named("dropPoint")->position()), 0.2f);
+    EXPECT_LT(engine::distance(old->position(), anywhere("dropPoint")->position()), 0.2f);
     const Vec3 v = old->getComponent<engine::Rigidbody>()->velocity();
     EXPECT_LT(std::fabs(v.x) + std::fabs(v.z), 0.05f);
     EXPECT_TRUE(inv->armborstArrowOK);
 }
 
 TEST_F(Hand, CartridgesLoadTheCarriedShotgunWhichStaysLoadedThroughADrop) {
-    auto* anim = named("oldShotgunAnim")->getComponent<engine::ClipPlayer>();
+    auto* anim = anywhere("oldShotgunAnim")->getComponent<engine::ClipPlayer>();
     // Without the shotgun: the hint, the cartridges stay.
     take("message");
     take("moreAmmo");
     EXPECT_TRUE(shown("NeedShotgunText"));
-    EXPECT_FALSE(named("moreAmmo")->destroyed());
+    EXPECT_FALSE(anywhere("moreAmmo")->destroyed());
     EXPECT_TRUE(inv->has(Item::message));
 
     take("Shotgun");
@@ -476,7 +465,7 @@ TEST_F(Hand, CartridgesLoadTheCarriedShotgunWhichStaysLoadedThroughADrop) {
     for (const char* o : {"loadedAmmo", "shootButton", "shootRay"}) EXPECT_FALSE(shown(o)) << o;
     take("moreAmmo");
     EXPECT_TRUE(hand->oldShotgunLoaded);
-    EXPECT_TRUE(named("moreAmmo") == nullptr || named("moreAmmo")->destroyed());
+    EXPECT_TRUE(anywhere("moreAmmo") == nullptr || anywhere("moreAmmo")->destroyed());
     EXPECT_TRUE(inv->has(Item::oldShotgun)) << "cartridges are not an item: nothing drops";
     EXPECT_TRUE(anim->isPlaying("Load"));
     for (const char* o : {"loadedAmmo", "shootButton", "shootRay"}) EXPECT_TRUE(shown(o)) << o;
@@ -484,7 +473,7 @@ TEST_F(Hand, CartridgesLoadTheCarriedShotgunWhichStaysLoadedThroughADrop) {
     // Loaded already: the other hint.
     take("ammo");
     EXPECT_TRUE(shown("ShotgunLoadedText"));
-    EXPECT_FALSE(named("ammo")->destroyed());
+    EXPECT_FALSE(anywhere("ammo")->destroyed());
 
     // Dropped and taken again, it comes back loaded.
     inv->CheckInventory();
@@ -513,8 +502,8 @@ TEST_F(Hand, TheMelonHintShowsOnTheFirstPickupOnly) {
 }
 
 TEST_F(Hand, PepperSprayResetsTheSprayAndShowsItsButtonTheRemoteShowsItsOwnAndDropsHideThem) {
-    auto* spray = named("sprayButton")->addComponent<sprayPepper>();
-    named("sprayParticle")->setActive(true);
+    auto* spray = anywhere("sprayButton")->addComponent<sprayPepper>();
+    anywhere("sprayParticle")->setActive(true);
     take("pepperspray");
     EXPECT_EQ(spray->sprayTime, 0.0f);
     EXPECT_FALSE(shown("sprayParticle"));
@@ -546,8 +535,8 @@ TEST_F(Hand, OfTwoRefusalsTwoSecondsApartTheSecondShowsUntilThreeSecondsAfterIts
     take("moreAmmo");  // no shotgun
     ASSERT_TRUE(shown("NeedShotgunText"));
     eng.runFor(2.0);
-    named("AllSyringe")->setActive(true);
-    take(*named("AllSyringe")->child(0));  // no crossbow
+    anywhere("AllSyringe")->setActive(true);
+    take(*anywhere("AllSyringe")->child(0));  // no crossbow
     EXPECT_FALSE(shown("NeedShotgunText")) << "one hint at a time";
     EXPECT_TRUE(shown("NeedCrossbowText"));
     lookAway();
@@ -560,7 +549,7 @@ TEST_F(Hand, OfTwoRefusalsTwoSecondsApartTheSecondShowsUntilThreeSecondsAfterIts
 // ---------- the plank hole ----------
 
 TEST_F(Hand, ThePlankHoleHighlightsForACarriedPlankAndHintsOnceForALoosePlank) {
-    auto* hole = named("placePlanka")->getComponent<placePlanka>();
+    auto* hole = anywhere("placePlanka")->getComponent<placePlanka>();
     auto* body = player->getComponent<engine::CharacterMover>();
     ASSERT_TRUE(hole && body);
     SceneObject& loose = make("loosePlank");
@@ -595,18 +584,18 @@ TEST_F(Hand, ThePlankHoleHighlightsForACarriedPlankAndHintsOnceForALoosePlank) {
 }
 
 TEST_F(Hand, ThePlankIsLaidOnlyWhileHighlightedAndIsConsumedWithoutADrop) {
-    auto* hole = named("placePlanka")->getComponent<placePlanka>();
+    auto* hole = anywhere("placePlanka")->getComponent<placePlanka>();
     auto* body = player->getComponent<engine::CharacterMover>();
     inv->setHave(Item::planka, true);
-    named("plankaHeld")->setActive(true);
-    named("placeObjectButton")->setActive(true);
+    anywhere("plankaHeld")->setActive(true);
+    anywhere("placeObjectButton")->setActive(true);
     inv->placePlankaHole();  // outside the highlight: nothing
     EXPECT_TRUE(inv->has(Item::planka));
     EXPECT_FALSE(shown("plankaHole"));
 
     engine::Trace::captureToMemory();
     hole->onTriggerEnter(*body);
-    named("placeObjectButton")->getComponent<engine::Button>()->click();
+    anywhere("placeObjectButton")->getComponent<engine::Button>()->click();
     engine::Trace::close();
     EXPECT_FALSE(inv->has(Item::planka));
     EXPECT_FALSE(shown("plankaHeld"));
@@ -620,7 +609,7 @@ TEST_F(Hand, ThePlankIsLaidOnlyWhileHighlightedAndIsConsumedWithoutADrop) {
 }
 
 TEST_F(Hand, TheStopperAtTheHoleLetsThePlayerThroughAndHoldsEverythingElse) {
-    auto* spot = named("plankaHitSpot");
+    auto* spot = anywhere("plankaHitSpot");
     engine::Collider* solid = nullptr;
     for (auto* c : spot->getComponents<engine::Collider>())
         if (!c->isTrigger()) solid = c;

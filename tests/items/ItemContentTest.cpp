@@ -72,20 +72,7 @@ TEST(ItemTable, TheCodesItemsAndTextsAreTheContentTablesInItsOrder) {
     EXPECT_EQ(h, hexma::kHintCount);
 }
 
-class ItemContent : public hexma::test::HouseScene {
-protected:
-    // The one object of that name, active or not (the player starts inactive).
-    engine::SceneObject* anyNamed(const std::string& name) {
-        engine::SceneObject* found = nullptr;
-        int n = 0;
-        for (auto* root : eng.roots())
-            forEachObject(*root, [&](engine::SceneObject& o) {
-                if (o.name() == name && ++n == 1) found = &o;
-            });
-        EXPECT_EQ(n, 1) << name;
-        return found;
-    }
-};
+using ItemContent = hexma::test::HouseScene;
 
 // The pickup removes the object its ray hit: that must be the whole visible item, so the tag,
 // the collider and a renderer sit on the root and nothing below it can be hit.
@@ -110,7 +97,7 @@ TEST_F(ItemContent, EveryPickableIsHitOnItsRootAndCarriesItsWholeModel) {
 }
 
 TEST_F(ItemContent, HeldCopiesAreInactiveAndHaveNoCollider) {
-    auto* hand = anyNamed("hand");
+    auto* hand = anywhere("hand");
     ASSERT_NE(hand, nullptr);
     const json table = itemTable();
     for (auto& it : table["items"]) {
