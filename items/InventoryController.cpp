@@ -138,7 +138,7 @@ void InventoryController::drop(Item item) {
             setActive(shootButton.get(), false);
             setActive(shootRay.get(), false);
             break;
-        case Item::carKey: seam::write(gameController.get(), "checkTheCar", "playerHaveCarKey", false); break;
+        case Item::carKey: seam::kPlayerHaveCarKey.write(gameController.get(), false); break;
         case Item::planka:
             placeObject = false;
             setActive(placeObjectButton.get(), false);
@@ -197,6 +197,7 @@ void InventoryController::switchHintOn(engine::SceneObject* text) {
 
 // ---------- the trace ----------
 
+// A report of whatever lies out when the layout appears: a tag that nothing carries now is no miss.
 void InventoryController::tracePickables() {
     pickablesReported_ = true;
     auto& eng = object().engine();
@@ -210,7 +211,7 @@ void InventoryController::tracePickables() {
         if (auto tag = info(static_cast<Item>(i)).tag; !tag.empty())
             for (auto* o : eng.findAllWithTag(tag)) add(o);
     for (auto* o : eng.findAllWithTag("ammo")) add(o);
-    for (auto* o : eng.findAll("ChristmasKula")) add(o);
+    for (auto* o : eng.findAll(seam::kChristmasBall.name())) add(o);
     line.closeList().end();
 }
 

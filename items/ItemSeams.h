@@ -1,23 +1,36 @@
 #pragma once
-// The item behaviours' seams into subsystems that are not built yet (the car's key flag, the
-// pepper spray, the Christmas packages, the player's sound bank): fields and methods reached by
-// type and field name. Each does nothing while the object, behaviour or field is missing.
-#include <string_view>
-
-#include "engine/core/Behaviour.h"
-#include "engine/core/FieldAccess.h"
-#include "engine/core/SceneObject.h"
+// What the item behaviours reach by name because its subsystem is not built yet, and the names
+// they recognise objects by. Each is declared once (the lint checks them; a miss warns once).
+#include "engine/core/ByName.h"
+#include "engine/core/SceneNames.h"
 
 namespace hexma::seam {
 
-template <class T>
-inline bool write(engine::SceneObject* obj, std::string_view type, std::string_view field, const T& v) {
-    return obj && engine::writeField(obj->getComponent(type), field, v);
-}
+using Expect = engine::SceneName::Expect;
 
-inline bool call(engine::SceneObject* obj, std::string_view type, std::string_view method) {
-    auto* b = obj ? dynamic_cast<engine::Behaviour*>(obj->getComponent(type)) : nullptr;
-    return b && b->invoke(method);
-}
+// The car's key flag, the pepper spray, the Christmas packages and the player's sound bank.
+inline const engine::LaterType kCarType{"checkTheCar", "PickUp, InventoryController"};
+inline const engine::LaterType kSprayType{"sprayPepper", "PickUp"};
+inline const engine::LaterType kPackageType{"PackageDisappearController", "PickUp"};
+inline const engine::LaterType kSoundBankType{"soundEffects", "PickUp"};
+inline const engine::FieldByName<bool> kPlayerHaveCarKey{"checkTheCar", "playerHaveCarKey", "PickUp, InventoryController"};
+inline const engine::FieldByName<float> kSprayTime{"sprayPepper", "sprayTime", "PickUp"};
+inline const engine::FieldByName<bool> kIsDisappeared{"PackageDisappearController", "IsDisappeared", "PickUp"};
+inline const engine::MethodByName kCrossbowLoad{"soundEffects", "CrossbowLoad", "PickUp"};
+inline const engine::MethodByName kLoadedPickup{"soundEffects", "loadedPickup", "PickUp"};
+inline const engine::MethodByName kEmptyShotgun{"soundEffects", "emptyShotgun", "PickUp"};
+inline const engine::MethodByName kLoadShotgun{"soundEffects", "loadShotgun", "PickUp"};
+
+// Objects the view ray meets between items, by name: the house walls, the car body, the far cellar.
+inline const engine::SceneName kHouseWalls{"Scene", "HouseNy", "PickUp", Expect::Some};
+inline const engine::SceneName kRustyCar{"Scene", "RustyCar", "PickUp", Expect::Later};  // the car's body
+inline const engine::SceneName kDel2Cellar{"Scene", "Del2Cellar", "PickUp", Expect::Some};
+// The Christmas visitor's presents and the ball that comes out of one.
+inline const engine::SceneName kPackages[] = {{"Scene", "Paket_Santa", "PickUp", Expect::Later},
+                                              {"Scene", "Paket_Ball", "PickUp", Expect::Later},
+                                              {"Scene", "Paket_Bomb", "PickUp", Expect::Later}};
+inline const engine::SceneName kChristmasBall{"Scene", "ChristmasKula", "PickUp, InventoryController", Expect::Later};
+// A loose plank: knocked off in the attic (the use targets retag it) or dropped from the hand.
+inline const engine::SceneTag kLoosePlank{"Scene", "plankawalk", "placePlanka", Expect::Later};
 
 }  // namespace hexma::seam

@@ -10,6 +10,7 @@
 #include "items/InventoryController.h"
 #include "player/FPSControllerNEW.h"
 #include "utilities/Fades.h"
+#include "utilities/HouseNames.h"
 
 namespace hexma {
 
@@ -17,12 +18,14 @@ namespace {
 
 // Objects the ray meets between items: floors, gravel, the house walls, the car body, the cellar.
 bool isStructure(const engine::SceneObject& o) {
-    return o.compareTag("golv") || o.compareTag("grus") || o.name() == "HouseNy" || o.name() == "RustyCar" ||
-           o.name() == "Del2Cellar";
+    return names::kGolv.on(o) || names::kGrus.on(o) || seam::kHouseWalls.is(o) || seam::kRustyCar.is(o) ||
+           seam::kDel2Cellar.is(o);
 }
 
 bool isPackage(const engine::SceneObject& o) {
-    return o.name() == "Paket_Santa" || o.name() == "Paket_Ball" || o.name() == "Paket_Bomb";
+    for (const auto& package : seam::kPackages)
+        if (package.is(o)) return true;
+    return false;
 }
 
 // The spider-cellar hatch's hint has another field name on the hand than on the inventory.
@@ -34,8 +37,6 @@ std::string_view pickUpHintField(Hint h) {
 constexpr engine::RefRule kTarget = engine::optional("a use target's object, with the use targets");
 constexpr engine::RefRule kTargetSound = engine::optional("a use target's sound, with the use targets");
 
-// Calls on the player's sound bank (the sound subsystem's), which does nothing while it is missing.
-void soundEffect(engine::SceneObject* holder, std::string_view method) { seam::call(holder, "soundEffects", method); }
 
 }  // namespace
 
@@ -223,7 +224,7 @@ void PickUp::pickupStep(engine::SceneObject& hit) {
         return standardPickup(hit, *item);
     }
     if (isPackage(hit)) return openPackage(hit);
-    if (hit.name() == "ChristmasKula") return standardPickup(hit, Item::christmasBall);
+    if (seam::kChristmasBall.is(hit)) return standardPickup(hit, Item::christmasBall);
     setActive(pickUpButton.get(), false);
     setActive(mittenRing.get(), false);
     closeObjTexts();
@@ -286,17 +287,17 @@ void PickUp::standardPickup(engine::SceneObject& hit, Item item) {
             if (oldShotgunLoaded) {
                 for (const Obj* o : {&ammo, &shootButton, &shootRay}) setActive(o->get(), true);
                 playShotgun("Load");
-                soundEffect(soundHolder.get(), "loadedPickup");
+                seam::kLoadedPickup.call(soundHolder.get());
             } else {
                 playShotgun("OpenEmpty");
                 for (const Obj* o : {&shootButton, &shootRay, &ammo}) setActive(o->get(), false);
-                soundEffect(soundHolder.get(), "emptyShotgun");
+                seam::kEmptyShotgun.call(soundHolder.get());
             }
             break;
-        case Item::carKey: seam::write(gameController.get(), "checkTheCar", "playerHaveCarKey", true); break;
+        case Item::carKey: seam::kPlayerHaveCarKey.write(gameController.get(), true); break;
         case Item::gascan: sound = &pickUpGascan; break;
         case Item::pepperspray:
-            seam::write(sprayButton.get(), "sprayPepper", "sprayTime", 0.0f);
+            seam::kSprayTime.write(sprayButton.get(), 0.0f);
             setActive(sprayParticle.get(), false);
             setActive(sprayButton.get(), true);
             break;
@@ -330,7 +331,7 @@ void PickUp::pickDart(engine::SceneObject& hit) {
             if (copy) engine::Trace::line("drop").field("item", "arrow").point("pos", p.x, p.y, p.z).end();
         }
     } else {
-        soundEffect(soundHolder.get(), "CrossbowLoad");
+        seam::kCrossbowLoad.call(soundHolder.get());
     }
 }
 
@@ -350,14 +351,14 @@ void PickUp::pickAmmo(engine::SceneObject& hit) {
     setActive(mittenRing.get(), false);
     setActive(names[index(NameText::AmmoText)].get(), false);
     play(plockaUppObject);
-    soundEffect(soundHolder.get(), "loadShotgun");
+    seam::kLoadShotgun.call(soundHolder.get());
 }
 
 void PickUp::openPackage(engine::SceneObject& hit) {
     offer(std::nullopt);
     if (!pickUp) return;
     pickUp = false;
-    seam::write(&hit, "PackageDisappearController", "IsDisappeared", true);
+    seam::kIsDisappeared.write(&hit, true);
     setActive(mittenRing.get(), false);
     engine::Trace::line("pickup").null("item").field("name", hit.name()).field("tag", hit.tag()).end();
 }

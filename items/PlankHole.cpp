@@ -4,7 +4,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "items/InventoryController.h"
+#include "items/ItemSeams.h"
 #include "utilities/Fades.h"
+#include "utilities/HouseNames.h"
 
 namespace hexma {
 
@@ -22,15 +24,15 @@ void placePlanka::methods(engine::Methods& m) {
 }
 
 void placePlanka::onTriggerEnter(engine::Collider& other) {
-    if (other.object().compareTag("Player")) highlight(true);
+    if (names::kPlayerTag.on(other.object())) highlight(true);
 }
 
 void placePlanka::onTriggerStay(engine::Collider& other) {
-    if (other.object().compareTag("Player")) highlight(false);
+    if (names::kPlayerTag.on(other.object())) highlight(false);
 }
 
 void placePlanka::onTriggerExit(engine::Collider& other) {
-    if (!other.object().compareTag("Player")) return;
+    if (!names::kPlayerTag.on(other.object())) return;
     setActive(highlightPlanka.get(), false);
     if (auto* inv = carried<InventoryController>(gameController)) inv->plankaHighlighted = false;
     setActive(PlaceButton.get(), false);
@@ -48,7 +50,8 @@ void placePlanka::highlight(bool withHint) {
     setActive(highlightPlanka.get(), false);
     inv->plankaHighlighted = false;
     // The hint once per game, while a loose plank lies somewhere and the hole is open.
-    if (withHint && holeOpen && !startText && object().engine().findWithTag("plankawalk")) {
+    // Asking whether one lies out is no miss: usually none does.
+    if (withHint && holeOpen && !startText && object().engine().findWithTag(seam::kLoosePlank.tag())) {
         startText = true;
         inv->PlanktextTimer();
     }
@@ -64,7 +67,7 @@ engine::Sequence placePlanka::textTimer() {
 void plankaHitSpot::onTriggerEnter(engine::Collider& other) {
     // This object's solid collider: the player passes it, everything else is stopped.
     for (auto* own : object().getComponents<engine::Collider>())
-        if (!own->isTrigger()) engine::Physics::ignoreCollision(*own, other, other.object().compareTag("Player"));
+        if (!own->isTrigger()) engine::Physics::ignoreCollision(*own, other, names::kPlayerTag.on(other.object()));
 }
 
 }  // namespace hexma
