@@ -28,37 +28,28 @@ void SeeObjects::TaskOnClick() {
     if (auto* hand = carried<PickUp>(handHolder)) hand->pickUp = true;
 }
 
-void dropObjects::fields(engine::Fields& f) {
+void InventoryButton::fields(engine::Fields& f) {
     f("gameController", gameController, engine::carrying<InventoryController>());
     f("btn1", btn1);
 }
 
-void dropObjects::methods(engine::Methods& m) { m("TaskOnClick", &dropObjects::TaskOnClick); }
+void InventoryButton::methods(engine::Methods& m) { m("TaskOnClick", &InventoryButton::TaskOnClick); }
 
-void dropObjects::onCreate() {
+void InventoryButton::onCreate() {
     if (btn1) btn1->addClickHandler([this] { TaskOnClick(); });
 }
 
+InventoryController* InventoryButton::inventory() const { return carried<InventoryController>(gameController); }
+
 void dropObjects::TaskOnClick() {
-    if (auto* inv = carried<InventoryController>(gameController)) {
+    if (auto* inv = inventory()) {
         inv->CheckInventory();
         inv->NoObjectText();
     }
 }
 
-void placePlankaHole::fields(engine::Fields& f) {
-    f("gameController", gameController, engine::carrying<InventoryController>());
-    f("btn1", btn1);
-}
-
-void placePlankaHole::methods(engine::Methods& m) { m("TaskOnClick", &placePlankaHole::TaskOnClick); }
-
-void placePlankaHole::onCreate() {
-    if (btn1) btn1->addClickHandler([this] { TaskOnClick(); });
-}
-
 void placePlankaHole::TaskOnClick() {
-    if (auto* inv = carried<InventoryController>(gameController)) inv->placePlankaHole();
+    if (auto* inv = inventory()) inv->placePlankaHole();
 }
 
 }  // namespace hexma

@@ -22,27 +22,35 @@ public:
     void TaskOnClick();
 };
 
-class dropObjects : public engine::Behaviour {
-    HEXMA_TYPE(dropObjects)
+class InventoryController;
+
+// A HUD button that acts on the inventory; it registers its click when it is created.
+class InventoryButton : public engine::Behaviour {
 public:
     engine::Ref<engine::SceneObject> gameController;  // carries InventoryController
     engine::Ref<engine::Button> btn1;
     void fields(engine::Fields& f) override;
     void methods(engine::Methods& m) override;
     void onCreate() override;
-    void onFrame() override { clickOnKey(*this, btn1.get(), "Drop"); }
-    void TaskOnClick();
+    virtual void TaskOnClick() = 0;
+
+protected:
+    InventoryController* inventory() const;
 };
 
-class placePlankaHole : public engine::Behaviour {
+// Drops what the hand carries and hides the item names.
+class dropObjects : public InventoryButton {
+    HEXMA_TYPE(dropObjects)
+public:
+    void onFrame() override { clickOnKey(*this, btn1.get(), "Drop"); }
+    void TaskOnClick() override;
+};
+
+// Lays the carried plank over the attic hole.
+class placePlankaHole : public InventoryButton {
     HEXMA_TYPE(placePlankaHole)
 public:
-    engine::Ref<engine::SceneObject> gameController;
-    engine::Ref<engine::Button> btn1;
-    void fields(engine::Fields& f) override;
-    void methods(engine::Methods& m) override;
-    void onCreate() override;
-    void TaskOnClick();
+    void TaskOnClick() override;
 };
 
 }  // namespace hexma
