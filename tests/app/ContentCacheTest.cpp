@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <cctype>
 #include <sstream>
 
 #include "engine/physics/Collider.h"
@@ -99,6 +100,21 @@ TEST_F(ContentCache, FurnitureCollidersAreTheSizeOfTheModelsTheyShow) {
         ++checked;
     }
     EXPECT_GT(checked, 40) << "the house's furniture is drawn with cached models";
+}
+
+// The placements are edited by hand: no number carries a float artefact such as 0.9000000000000001.
+TEST(HousePlacements, AreHandWrittenNumbersWithoutFloatArtefacts) {
+    std::ifstream in(fs::path(engine::io::findAssetsDir(nullptr)) / "scenes" / "house" / "placements.json");
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A decimal point after a digit, followed by five digits or more.
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] != '.' || !std::isdigit(static_cast<unsigned char>(text[i - 1]))) continue;
+        size_t digits = 0;
+        while (i + 1 + digits < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1 + digits]))) ++digits;
+        EXPECT_LT(digits, 5u) << "a number like " << text.substr(i - 1, digits + 2);
+    }
+    EXPECT_GT(text.size(), 1000u);
 }
 
 }  // namespace
