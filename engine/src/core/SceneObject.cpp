@@ -1,5 +1,7 @@
 #include "engine/core/SceneObject.h"
 
+#include <cstring>
+
 #include <algorithm>
 
 #include "engine/core/Engine.h"
@@ -175,17 +177,37 @@ void SceneObject::setRotation(Quat q) {
     else setLocalRotation(q.normalized());
 }
 
+namespace {
+// The same bits: a write that changes nothing (turning by 0 degrees).
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+// A write of the pose it already has still counts as a write of this object (an agent leaves
+// the turning to a script that wrote its rotation this frame), but its children did not move.
+void SceneObject::markWrittenUnchanged() {
+    ++poseVersion_;
+    ++g_poseEpoch;
+    if ((poseWatch_ & ~poseQueued_) != 0 && engine_) engine_->queuePoseChange(*this);
+}
+
 void SceneObject::setLocalPosition(Vec3 p) {
+    if (sameBits(p, localPos_)) return markWrittenUnchanged();
     localPos_ = p;
     markPoseDirty();
 }
 
 void SceneObject::setLocalRotation(Quat q) {
-    localRot_ = q.normalized();
+    const Quat n = q.normalized();
+    if (sameBits(n, localRot_)) return markWrittenUnchanged();
+    localRot_ = n;
     markPoseDirty();
 }
 
 void SceneObject::setLocalScale(Vec3 s) {
+    if (sameBits(s, localScale_)) return markWrittenUnchanged();
     localScale_ = s;
     markPoseDirty();
 }

@@ -75,6 +75,35 @@ TEST_F(TransformTest, RotateAboutOwnAxisAndLookAt) {
     expectNear(o.forward(), {0, 0, -1});
 }
 
+// Writing the pose an object already has is a write of that object (its pose version, which an
+// agent reads to leave the turning to a script, changes) but moves none of its children.
+TEST_F(TransformTest, WritingThePoseAnObjectAlreadyHasMovesNoneOfItsChildren) {
+    SceneObject& o = eng.createObject("Turner");
+    SceneObject& child = eng.createObject("Hand", &o);
+    o.setPosition({1, 2, 3});
+    o.setEulerAngles({0, 30, 0});
+    struct Row { const char* what; std::function<void()> write; bool moves; };
+    const Row rows[] = {
+        {"turning by 0 degrees", [&] { o.rotate(Vec3::up(), 0.0f, Space::World); }, false},
+        {"the same position", [&] { o.setPosition({1, 2, 3}); }, false},
+        {"the same scale", [&] { o.setLocalScale(Vec3::one()); }, false},
+        {"turning by 1 degree", [&] { o.rotate(Vec3::up(), 1.0f, Space::World); }, true},
+        {"a position 1 mm away", [&] { o.setPosition({1, 2, 3.001f}); }, true},
+        {"zero for a position", [&] { o.setLocalPosition({0, 0, 0}); }, true},
+        {"minus zero for zero", [&] { o.setLocalPosition({-0.0f, 0, 0}); }, true},
+    };
+    for (const Row& r : rows) {
+        const uint32_t mine = o.poseVersion(), theirs = child.poseVersion();
+        const Vec3 at = child.position();
+        r.write();
+        EXPECT_NE(o.poseVersion(), mine) << r.what;
+        EXPECT_EQ(child.poseVersion() != theirs, r.moves) << r.what;
+        if (!r.moves) {
+            EXPECT_EQ(child.position(), at) << r.what;
+        }
+    }
+}
+
 // A pose channel lists each watched object whose world pose or layer changed since the last
 // read, once, in the order of the first change; moving a parent moves its watched children.
 TEST_F(TransformTest, APoseChannelListsTheWatchedObjectsThatMovedOrChangedLayerOnce) {

@@ -163,6 +163,7 @@ private:
     uint8_t poseQueued_ = 0;  // channels whose list of changes holds it
 
     void markPoseDirty();
+    void markWrittenUnchanged();
     void setLayerIndex(int layer);
     void refreshWorld() const;
     void updateActiveInHierarchy();
