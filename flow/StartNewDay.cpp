@@ -67,7 +67,7 @@ void StartNewDay::fields(engine::Fields& f) {
     f("animationHolder", animationHolder);
     f("playerInBed", playerInBed);
     f("Player", Player);
-    f("playerCam", playerCam);
+    f("playerCam", playerCam, engine::carrying<Footsteps>());  // the head-bob that limps
     f("clipPlaneHolder", clipPlaneHolder);
     f("kliverUrBedLjud", kliverUrBedLjud);
     f("mittPrick", mittPrick);
@@ -75,7 +75,7 @@ void StartNewDay::fields(engine::Fields& f) {
     f("crouchButtonParent", crouchButtonParent);
     f("crouchButton", crouchButton);
     f("optionButton", optionButton);
-    f("allBedButtons", allBedButtons);
+    f("allBedButtons", allBedButtons, engine::group());
     f("Hexma", Hexma);
     f("HexmaEyeColor", HexmaEyeColor);
     f("HexmaStartPos1", HexmaStartPos1);
@@ -97,8 +97,8 @@ void StartNewDay::fields(engine::Fields& f) {
     f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare);
     f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween);
     f("hexmaHuntMusicHolderChristmas", hexmaHuntMusicHolderChristmas);
-    f("KnarrandeGolv", KnarrandeGolv);
-    f("KnarrandeGolvExtreme", KnarrandeGolvExtreme);
+    f("KnarrandeGolv", KnarrandeGolv, engine::group());
+    f("KnarrandeGolvExtreme", KnarrandeGolvExtreme, engine::group());
     f("tavla", tavla);
     f("tavelBitPlace1", tavelBitPlace1);
     f("tavelBitPlace2", tavelBitPlace2);

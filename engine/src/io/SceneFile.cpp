@@ -454,10 +454,13 @@ Placement placementOf(Component* c, const json& data, const std::string& file, c
 }
 
 void resolveAll(Context& ctx, std::vector<PendingComponent>& pending) {
+    const std::string file = ctx.file;
     for (auto& p : pending) {
+        ctx.file = p.file;  // a reference is reported against the file that wrote it
         RefReader refs(*p.data, ctx, p.path);
         p.component->fields(refs);
     }
+    ctx.file = file;
     if (ctx.placements)
         for (auto& p : pending) ctx.placements->push_back(placementOf(p.component, *p.data, p.file, p.path));
 }
@@ -788,7 +791,7 @@ LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engin
         std::vector<Placement> placed;
         LoadReport r = loadSceneFileForCheck(scratch, f.string(), placed);
         if (!r.fatal) {
-            if (references) checkReferenceRules(placed, r);
+            checkReferenceRules(placed, r, references);
             static const SceneRequirements none;
             auto req = required.find(f.stem().string());
             const SceneRequirements& sceneReq = req == required.end() ? none : req->second;
@@ -814,7 +817,7 @@ LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engin
             SceneObject& root = scratch.createObjectInactiveBuild(t->name(), nullptr);
             std::vector<Placement> placed;
             buildTemplate(doc, f.string(), t->name(), root, r, &placed);
-            if (references) checkReferenceRules(placed, r);
+            checkReferenceRules(placed, r, references);
         }
         all.problems.insert(all.problems.end(), r.problems.begin(), r.problems.end());
         all.fatal = all.fatal || r.fatal;

@@ -32,7 +32,7 @@ public:
 class Wired : public Behaviour {
     HEXMA_TYPE(Wired)
 public:
-    Ref<SceneObject> needed, spare, steps, later;
+    Ref<SceneObject> needed, spare, steps, later, buttons, door;
     Ref<Stepper> stepper;
     std::vector<Ref<SceneObject>> navs;
     void fields(Fields& f) override {
@@ -42,6 +42,8 @@ public:
         f("later", later, optional("a later subsystem's object").carrying("NotYetWritten"));
         f("stepper", stepper, optional("found on creation"));
         f("navs", navs);
+        f("buttons", buttons, optional("no buttons yet").group());
+        f("door", door, optional("no door yet").playing("DoorOpen|DoorClose"));
     }
 };
 
@@ -95,6 +97,11 @@ TEST_F(ContentLint, ReferenceRulesEachPrintOneLineNamingFileObjectBehaviourAndFi
          {"house.json: Thing: Wired.navs: required reference list is empty"}},
         {"the wrong kind of object: the parent of the one that carries it", wired + R"(, "steps": "Body"})",
          {"house.json: Thing: Wired.steps: 'Body' is the wrong kind of object: it carries no Stepper"}},
+        {"a group with objects in it", wired + R"(, "buttons": "Body"})", {}},
+        {"an empty object where a group is expected", wired + R"(, "buttons": "Feet"})",
+         {"house.json: Thing: Wired.buttons: 'Feet' is the wrong kind of object: an empty one, where a group is expected"}},
+        {"an object without the clip player the code plays clips on", wired + R"(, "door": "Body"})",
+         {"house.json: Thing: Wired.door: 'Body' has no ClipPlayer to play DoorOpen|DoorClose"}},
         {"an object for a kind no one registered", wired + R"(, "later": "Body"})",
          {"house.json: Thing: Wired.later: expects an object carrying 'NotYetWritten', an unknown type"}},
         {"an unresolved reference is reported once, by the load", wired + R"(, "needed": "Nobody"})",

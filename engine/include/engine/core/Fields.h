@@ -31,20 +31,29 @@ enum class RefKind { Object, Component, Asset };
 // How the content lint treats a reference field. A field is required unless it is declared
 // optional, with a short reason why it may stay unset ("set by the options panel"). An object
 // field may also say what kind of object it expects: one that carries a component of that type
-// ("Footsteps"; alternatives as "AudioSource|Footsteps").
+// ("Footsteps"; alternatives as "AudioSource|Footsteps"), a group that holds other objects, or an
+// object whose clip player knows the clips the code plays on it ("A|B": all of them).
 //   f("headBob", headBob, engine::carrying<Footsteps>());
+//   f("bedButtons", bedButtons, engine::group());
+//   f("door1", door1, engine::playing("InnerdoorClose"));
 //   f("elevator", elevator, engine::optional("a later subsystem's object").carrying("elevatorController"));
 struct RefRule {
     const char* optionalReason = nullptr;  // set: the field may stay unset, and this says why
     const char* carries = nullptr;         // set: the object must carry a component of this type
+    bool holds = false;                    // the object must have children (a group it switches)
+    const char* clips = nullptr;           // set: the object's ClipPlayer must know these clips
     constexpr bool required() const { return optionalReason == nullptr; }
-    constexpr RefRule carrying(const char* typeName) const { return {optionalReason, typeName}; }
+    constexpr RefRule carrying(const char* typeName) const { return {optionalReason, typeName, holds, clips}; }
     template <class T>
     constexpr RefRule carrying() const { return carrying(T::kTypeName); }
+    constexpr RefRule group() const { return {optionalReason, carries, true, clips}; }
+    constexpr RefRule playing(const char* clipNames) const { return {optionalReason, carries, holds, clipNames}; }
 };
 constexpr RefRule required() { return {}; }
-constexpr RefRule optional(const char* reason) { return {reason, nullptr}; }
-constexpr RefRule carrying(const char* typeName) { return {nullptr, typeName}; }
+constexpr RefRule optional(const char* reason) { return {reason, nullptr, false, nullptr}; }
+constexpr RefRule carrying(const char* typeName) { return {nullptr, typeName, false, nullptr}; }
+constexpr RefRule group() { return {nullptr, nullptr, true, nullptr}; }
+constexpr RefRule playing(const char* clipNames) { return {nullptr, nullptr, false, clipNames}; }
 template <class T>
 constexpr RefRule carrying() { return carrying(T::kTypeName); }
 
