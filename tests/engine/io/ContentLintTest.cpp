@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Anim.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/ByName.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneNames.h"
@@ -55,12 +57,23 @@ public:
     void fields(Fields& f) override { f("spare", spare, optional("")); }
 };
 
+// A behaviour that spawns copies of a template.
+class Spawner : public Behaviour {
+    HEXMA_TYPE(Spawner)
+public:
+    Ref<Template> copy;
+    void fields(Fields& f) override { f("copy", copy); }
+};
+
 class ContentLint : public hexma::test::EngineTest {
 protected:
     void SetUp() override {
         ComponentRegistry::add<Stepper>();
         ComponentRegistry::add<Wired>();
         ComponentRegistry::add<Unexplained>();
+        ComponentRegistry::add<Spawner>();
+        registerAnimComponents();
+        registerAudioComponents();
     }
     // The lint's lines for a small scene whose object "Thing" carries `components`.
     std::vector<std::string> lint(const std::string& components) {
@@ -108,6 +121,28 @@ TEST_F(ContentLint, ReferenceRulesEachPrintOneLineNamingFileObjectBehaviourAndFi
          {"house.json: Thing: needed: unresolved reference 'Nobody' (SceneObject)"}},
         {"an optional reference without a reason", R"({"type": "Unexplained"})",
          {"house.json: Thing: Unexplained.spare: optional reference without a reason"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(lint(c.components), c.lines);
+        eng.unloadScene();
+    }
+}
+
+// A clip, sound or template name in the scene that no asset answers: one line naming the field.
+TEST_F(ContentLint, UnresolvedClipSoundAndTemplateNamesEachPrintOneLine) {
+    struct Case {
+        const char* label;
+        std::string components;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a clip player's clip", R"({"type": "ClipPlayer", "clips": ["DoorSlam"]})",
+         {"house.json: Thing: clips: unresolved reference 'DoorSlam' (AnimationClip)"}},
+        {"a sound source's sound", R"({"type": "AudioSource", "clip": "Creak"})",
+         {"house.json: Thing: clip: unresolved reference 'Creak' (AudioClip)"}},
+        {"a template to spawn from", R"({"type": "Spawner", "copy": "Teddy"})",
+         {"house.json: Thing: copy: unresolved reference 'Teddy' (Template)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
