@@ -40,6 +40,11 @@ protected:
         return json::parse(in);
     }
     void write(const std::string& file, const json& doc) { std::ofstream(assets / "scenes" / file) << doc.dump(1); }
+    void edit(const std::string& file, const std::function<void(json&)>& change) {
+        json doc = read(file);
+        change(doc);
+        write(file, doc);
+    }
     // Edits the first component of `type` in a part file.
     void setField(const std::string& file, const std::string& type, const std::string& field, const json& value) {
         json doc = read(file);
@@ -106,6 +111,14 @@ TEST_F(LintCatches, EachFixUndoneInACopyOfTheAssetsIsReported) {
         {"the bed buttons' real group",
          [&] { setField("parts/daycycle.json", "StartNewDay", "allBedButtons", "Player/CheckGround"); },
          "StartNewDay.allBedButtons: 'Player/CheckGround' is the wrong kind of object: an empty one, where a group is expected"},
+        {"the creaking boards inside the group the day cycle switches",
+         [&] {
+             edit("parts/senses.json", [](json& doc) {
+                 for (json& o : doc["objects"])
+                     if (o.value("extend", "") == "DifficultyObjects/KnarrandeGolv") o["extend"] = "House";
+             });
+         },
+         "StartNewDay.KnarrandeGolv: 'DifficultyObjects/KnarrandeGolv' is the wrong kind of object: an empty one, where a group is expected"},
         {"the spawn point the controller looks up", [&] { removeObject("house/placements.json", "PlayerSpawn"); },
          "Scene.json: PlayerSpawn: no object of this name (FPSControllerNEW looks it up)"},
     };
