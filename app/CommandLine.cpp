@@ -29,6 +29,7 @@ const char* usageText() {
            "  --input PATH         play the input script at PATH (see docs/input-script.md)\n"
            "  --screenshot PATH[@T] write a PNG of the frame at game time T, or at the end of the\n"
            "                       run (repeatable; headless runs render it offscreen)\n"
+           "  --record-audio PATH  headless: write everything the run plays, mixed, to PATH (.wav)\n"
            "  --view NAME          draw from the scene object NAME instead of the active camera\n"
            "  --size WxH           window (or offscreen image) size in pixels (default 1280x720)\n"
            "  --fullscreen         start in fullscreen (F11 toggles)\n"
@@ -119,6 +120,10 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
             }
             if (!shot.path.ends_with(".png")) return fail("--screenshot: the file must end in .png: " + shot.path);
             o.screenshots.push_back(std::move(shot));
+        } else if (a == "--record-audio") {
+            if (!value(v) || v.empty()) return fail("--record-audio needs a file path");
+            if (!v.ends_with(".wav")) return fail("--record-audio: the file must end in .wav: " + std::string(v));
+            o.recordAudioPath = v;
         } else if (a == "--view") {
             if (!value(v) || v.empty()) return fail("--view needs an object name");
             o.view = v;

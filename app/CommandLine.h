@@ -28,6 +28,7 @@ struct Options {
     std::vector<Screenshot> screenshots;  // --screenshot PATH[@T], in order
     std::string view;                     // --view NAME: draw from this object
     std::string inputPath;                // --input PATH: scripted input
+    std::string recordAudioPath;          // --record-audio PATH: the headless mix as a WAV file
     int width = 1280, height = 720;       // --size WxH
     bool fullscreen = false;
     int fps = 60;                         // --fps 30|60|-1

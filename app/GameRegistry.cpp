@@ -5,6 +5,7 @@
 #include "items/Registry.h"
 #include "menus/Registry.h"
 #include "player/Registry.h"
+#include "themes_audio/Registry.h"
 
 namespace hexma {
 
@@ -15,6 +16,7 @@ void registerGameBehaviours() {
     registerEnemyBehaviours();
     registerPlayerBehaviours();
     registerItemsBehaviours();
+    registerThemesAudioBehaviours();
 }
 
 }  // namespace hexma

@@ -19,6 +19,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/store/Store.h"
+#ifdef HEXMA_WITH_AUDIO
+#include "engine/audio/AudioSystem.h"
+#endif
 #if HEXMA_WITH_UI
 #include "engine/ui/Canvas.h"
 #endif
@@ -94,6 +97,19 @@ RunExtras::RunExtras(engine::Engine& e, const Options& opt, engine::Window* wind
         rs.requestScreenshot(s.path, s.at < 0 ? engine::RenderSystem::kAtEnd : s.at);
     if (!opt.view.empty()) rs.setViewObject(opt.view);
     if (!opt.watches.empty()) watches_ = std::make_unique<engine::io::FieldWatches>(opt.watches);
+    if (!opt.recordAudioPath.empty()) {
+#ifdef HEXMA_WITH_AUDIO
+        bool recording = !window && e.service<engine::AudioSystem>().recordTo(opt.recordAudioPath);
+#else
+        bool recording = false;
+#endif
+        if (!recording) {
+            engine::Log::error("--record-audio works in headless runs with the audio mixer only");
+            ok_ = false;
+            code_ = 2;
+            return;
+        }
+    }
     if (!opt.inputPath.empty()) {
         auto& script = e.service<engine::ScriptedInput>();
         script.setOriginScene(opt.scene);

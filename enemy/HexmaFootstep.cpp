@@ -11,7 +11,7 @@ namespace hexma {
 namespace {
 engine::AudioClip* pickClip(const std::vector<engine::Ref<engine::AudioClip>>& list) {
     if (list.empty()) return nullptr;
-    return list[static_cast<size_t>(engine::Random::range(0, static_cast<int>(list.size()) - 1))].get();
+    return list[static_cast<size_t>(engine::Random::variant(static_cast<int>(list.size())))].get();
 }
 }  // namespace
 
@@ -56,7 +56,7 @@ void HexmaSounds::startHexmaSound() {
 }
 
 void HexmaSounds::hexmaSkrattar() {
-    if (skratt) engine::playClipAtPoint(skratt.get(), object().position());
+    if (skratt) engine::playClipAtPoint(skratt.get(), object().position(), 1.0f, &object());
 }
 
 }  // namespace hexma

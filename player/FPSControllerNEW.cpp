@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/store/Store.h"
 #include "flow/BehaviourSeams.h"
@@ -314,6 +315,7 @@ void FPSControllerNEW::checkSurface() {
     RaycastHit hit;
     if (!Physics::raycast(origin, Vec3::down(), hit, kGroundRay, layerMask) || !hit.object) return;
     SceneObject& ground = *hit.object;
+    if (fs) fs->groundMaterial = hit.collider ? hit.collider->material : std::string();
     using S = Footsteps::Surface;
     if (names::kGrus.on(ground)) {
         if (fs) fs->setSurface(S::Grus);

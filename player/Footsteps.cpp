@@ -1,6 +1,5 @@
 #include "player/Footsteps.h"
 
-#include <span>
 
 #include "engine/anim/ClipPlayer.h"
 #include "engine/audio/AudioSource.h"
@@ -20,6 +19,10 @@ void Footsteps::fields(Fields& f) {
     f("footstepGrus", footstepGrus);
     f("footstepWater", footstepWater);
     f("footstepSnow", footstepSnow);
+    f("footstepWood", footstepWood);
+    f("footstepCarpet", footstepCarpet);
+    f("footstepStone", footstepStone);
+    f("footstepGrass", footstepGrass);
     f("isWalking", isWalking);
     f("walkFloor", walkFloor);
     f("walkGrus", walkGrus);
@@ -66,6 +69,14 @@ void Footsteps::stopwalk() {
     if (ClipPlayer* anim = carried<ClipPlayer>(headBob)) anim->stop(bobClip());
 }
 
+const std::vector<Ref<AudioClip>>* Footsteps::materialSet() const {
+    if (groundMaterial == "wood") return &footstepWood;
+    if (groundMaterial == "carpet") return &footstepCarpet;
+    if (groundMaterial == "stone") return &footstepStone;
+    if (groundMaterial == "grass") return &footstepGrass;
+    return nullptr;
+}
+
 void Footsteps::step() {
     const std::vector<Ref<AudioClip>>* set = nullptr;
     float vol = volume;
@@ -83,10 +94,12 @@ void Footsteps::step() {
     } else if (walkSnow) {
         set = &footstepSnow;
     }
+    if (!(walkFloor && Store::read(keys::NightMareOnOff) == 1))
+        if (const auto* byMaterial = materialSet(); byMaterial && !byMaterial->empty()) set = byMaterial;
     if (!set || set->empty()) return;
-    const Ref<AudioClip>* pick = Random::pick(std::span<const Ref<AudioClip>>(*set));
+    const Ref<AudioClip>& pick = (*set)[static_cast<size_t>(Random::variant(static_cast<int>(set->size())))];
     Vec3 at = soundPosition ? soundPosition->position() : object().position();
-    if (pick && *pick) playClipAtPoint(pick->get(), at, vol);
+    if (pick) playClipAtPoint(pick.get(), at, vol, &object());
 }
 
 }  // namespace hexma

@@ -1,5 +1,6 @@
 #pragma once
 // Footstep sounds by the surface under the feet, and the head-bob that turns into a limp.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,10 @@ class Footsteps : public engine::Behaviour {
 public:
     std::vector<engine::Ref<engine::AudioClip>> footstepConcrete, footstepConcreteSticky, footstepGrus, footstepWater,
         footstepSnow;
+    // Steps by what the ground is made of (its collider's material); a material without a list,
+    // or none, falls back to the lists above. The nightmare's sticky floors win over them.
+    std::vector<engine::Ref<engine::AudioClip>> footstepWood, footstepCarpet, footstepStone, footstepGrass;
+    std::string groundMaterial;  // set by the controller's ground ray
     bool isWalking = false, walkFloor = false, walkGrus = false, walkWater = false, walkSnow = false;
     engine::Ref<engine::SceneObject> headBob;
     bool day2 = false, day3 = false;  // limp level 1 and 2
@@ -31,6 +36,9 @@ public:
     void step();
     // The head-bob clip for the limp level; the limp shows only with the limping option on.
     std::string_view bobClip() const;
+
+private:
+    const std::vector<engine::Ref<engine::AudioClip>>* materialSet() const;
 };
 
 }  // namespace hexma

@@ -3,7 +3,7 @@
 
 HEXMA_PACKAGES="cmake g++ make pkg-config libsdl2-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth libstb-dev \
 fonts-dejavu-core libbullet-dev librecast-dev libopenal-dev nlohmann-json3-dev libglm-dev googletest \
-libgtest-dev libgmock-dev libbenchmark-dev python3 sweethome3d-furniture libtinyobjloader-dev libmeshoptimizer-dev libzip-dev zlib1g-dev"
+libgtest-dev libgmock-dev libbenchmark-dev python3 sweethome3d-furniture libtinyobjloader-dev libmeshoptimizer-dev libzip-dev zlib1g-dev minetest-data"
 
 hexma_missing_packages() {
     local missing="" p

@@ -13,6 +13,8 @@
 #include "app/EngineModules.h"
 #include "app/GameRegistry.h"
 #include "engine/anim/ClipPlayer.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Input.h"
 #include "engine/io/SceneFile.h"
@@ -334,6 +336,52 @@ TEST_F(PlayerTest, FootstepSurfaceFollowsTheGroundWithOneFlagAtATime) {
     g.stick->inputDir = {0, 0};
     steps(2);
     EXPECT_FALSE(g.steps->isWalking);
+}
+
+TEST_F(PlayerTest, FootstepsPlayTheGroundMaterialsListElseTheSurfaceFlagsList) {
+    Trace::captureToMemory();
+    auto& holder = make("Steps");
+    auto* f = holder.addComponent<Footsteps>();
+    auto list = [&](const std::string& name) {
+        eng.addAsset(AudioClip::fromSamples(name, std::vector<float>(480, 0.1f)));
+        return std::vector<Ref<AudioClip>>{eng.asset<AudioClip>(name)};
+    };
+    f->footstepConcrete = list("concrete"), f->footstepConcreteSticky = list("sticky"), f->footstepGrus = list("gravel");
+    f->footstepWood = list("wood"), f->footstepCarpet = list("carpet"), f->footstepGrass = list("grass");
+    // No stone list: stone floors fall back to the floor flag's list.
+    using S = Footsteps::Surface;
+    struct Row {
+        const char* label;
+        const char* material;
+        S surface;
+        int nightmare;
+        const char* heard;  // "" for silence
+    } rows[] = {
+        {"boards", "wood", S::Floor, 0, "wood"},
+        {"a bedroom rug", "carpet", S::Floor, 0, "carpet"},
+        {"the yard's grass keeps the last flag", "grass", S::Floor, 0, "grass"},
+        {"a floor of no material", "", S::Floor, 0, "concrete"},
+        {"a material without a list", "stone", S::Floor, 0, "concrete"},
+        {"an unknown material on gravel", "metal", S::Grus, 0, "gravel"},
+        {"nightmare floors stay sticky", "carpet", S::Floor, 1, "sticky"},
+        {"nightmare gravel is not a floor", "grass", S::Grus, 1, "grass"},
+        {"water has no list here", "", S::Water, 0, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        f->groundMaterial = r.material;
+        f->setSurface(r.surface);
+        Store::write(keys::NightMareOnOff, r.nightmare);
+        size_t before = Trace::captured().size();
+        f->step();
+        std::string heard;
+        for (size_t i = before; i < Trace::captured().size(); ++i)
+            if (const std::string& l = Trace::captured()[i]; l.find("sound_played") != std::string::npos) {
+                size_t at = l.find("\"clip\": \"") + 9;
+                heard = l.substr(at, l.find('"', at) - at);
+            }
+        EXPECT_EQ(heard, r.heard);
+    }
 }
 
 TEST_F(PlayerTest, LookSpeedsComeFromTheSensitivityAndPitchStopsAt80) {

@@ -31,6 +31,9 @@ public:
 };
 
 // Collects warnings and errors instead of printing them.
+// Writes a 16-bit mono PCM WAV file (sound fixtures).
+void writeWav(const std::string& path, const std::vector<int16_t>& pcm, uint32_t rate = 48000);
+
 class LogCapture {
 public:
     LogCapture();

@@ -1,6 +1,5 @@
 #include "engine/audio/AudioSource.h"
 
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -94,18 +93,19 @@ float AudioListener::volume() { return Engine::current().service<AudioSystem>().
 void AudioListener::setPause(bool paused) { Engine::current().service<AudioSystem>().setPaused(paused); }
 bool AudioListener::pause() { return Engine::current().service<AudioSystem>().paused(); }
 
-void playClipAtPoint(AudioClip* clip, Vec3 position, float volume) {
-    if (clip) Engine::current().service<AudioSystem>().startAt(*clip, position, volume < 0 ? 0 : volume);
+void playClipAtPoint(AudioClip* clip, Vec3 position, float volume, const SceneObject* from) {
+    if (clip) Engine::current().service<AudioSystem>().startAt(*clip, position, volume < 0 ? 0 : volume, from);
 }
 
 // Captions of clips, from sounds/captions.json: {"clip name": "[what it sounds like]", ...}.
-static std::map<std::string, std::string> readCaptions(const std::string& dir) {
+static std::map<std::string, std::string> readCaptions(const std::string& path) {
     std::map<std::string, std::string> out;
-    std::ifstream in(dir + "/sounds/captions.json");
+    if (path.empty()) return out;
+    std::ifstream in(path);
     if (!in) return out;
     nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        Log::warn(dir + "/sounds/captions.json cannot be read; sounds have no captions");
+        Log::warn(path + " cannot be read; sounds have no captions");
         return out;
     }
     for (auto& [k, v] : doc.items())
@@ -114,18 +114,18 @@ static std::map<std::string, std::string> readCaptions(const std::string& dir) {
 }
 
 void installAudioAssets(Engine& e) {
-    std::string dir = e.assetsDir();
-    auto captions = std::make_shared<const std::map<std::string, std::string>>(readCaptions(dir));
-    e.setAssetLoader(AudioClip::kTypeName, [dir, captions](Engine&, const std::string& name) -> std::unique_ptr<Asset> {
-        if (name.empty() || name.find("..") != std::string::npos) return nullptr;
-        std::unique_ptr<AudioClip> clip;
-        std::error_code ec;
-        for (const char* ext : {".wav", ".ogg"}) {
-            std::string path = dir + "/sounds/" + name + ext;
-            if (!clip && !dir.empty() && std::filesystem::exists(path, ec)) clip = AudioClip::fromFile(name, path);
+    auto captions = std::make_shared<const std::map<std::string, std::string>>(readCaptions(e.findAssetFile("sounds/captions.json")));
+    e.setAssetLoader(AudioClip::kTypeName, [captions](Engine& eng, const std::string& name) -> std::unique_ptr<Asset> {
+        // A name with no sound file stays unresolved: the scene check reports it, and nothing
+        // plays a stand-in in its place.
+        if (name.empty() || name.find('/') != std::string::npos) return nullptr;
+        std::string path = eng.findAssetFile("sounds/" + name, {".wav", ".ogg"});
+        if (path.empty()) return nullptr;
+        std::unique_ptr<AudioClip> clip = AudioClip::fromFile(name, path);
+        if (!clip) {
+            Log::warn("sound '" + name + "': " + path + " is not a readable WAV or Ogg Vorbis file");
+            return nullptr;
         }
-        // No recording yet: a generated sound that fits the name, never silence.
-        if (!clip) clip = AudioClip::fromSamples(name, clipgen::forName(name));
         if (auto it = captions->find(name); it != captions->end()) {
             auto data = std::make_shared<ClipData>(*clip->data());
             data->caption = it->second;

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Trace.h"
 
 namespace engine {
 
@@ -167,6 +169,7 @@ AudioSystem::AudioSystem(Engine& e) : engine_(e), impl_(std::make_unique<Impl>()
 }
 
 AudioSystem::~AudioSystem() {
+    writeRecording();
     engine_.removeSystem(this);
     impl_->close();
 }
@@ -198,6 +201,33 @@ bool AudioSystem::openDevice() {
     return true;
 }
 
+bool AudioSystem::recordTo(std::string path) {
+    if (!impl_->mixer() || clock_ != Clock::Frame || path.empty()) return false;
+    recordPath_ = std::move(path);
+    recorded_.clear();
+    return true;
+}
+
+void AudioSystem::writeRecording() {
+    if (recordPath_.empty()) return;
+    std::FILE* f = std::fopen(recordPath_.c_str(), "wb");
+    if (!f) {
+        Log::error("cannot write the audio recording " + recordPath_);
+        return;
+    }
+    auto u32 = [f](uint32_t v) { std::fwrite(&v, 4, 1, f); };
+    auto u16 = [f](uint16_t v) { std::fwrite(&v, 2, 1, f); };
+    uint32_t bytes = static_cast<uint32_t>(recorded_.size() * 2);
+    std::fwrite("RIFF", 1, 4, f), u32(36 + bytes), std::fwrite("WAVEfmt ", 1, 8, f), u32(16), u16(1), u16(2);
+    u32(kRate), u32(kRate * 4), u16(4), u16(16), std::fwrite("data", 1, 4, f), u32(bytes);
+    std::vector<int16_t> pcm(recorded_.size());
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(std::lround(std::clamp(recorded_[i], -1.0f, 1.0f) * 32767.0f));
+    bool ok = std::fwrite(pcm.data(), 2, pcm.size(), f) == pcm.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) Log::error("cannot write the audio recording " + recordPath_);
+    recordPath_.clear();
+}
+
 void AudioSystem::render(float* out, int frames) {
     impl_->bind();
     impl_->renderInto(out, frames);
@@ -213,6 +243,7 @@ void AudioSystem::run(Phase, float dt) {
         while (pendingFrames_ >= 1.0) {
             int n = static_cast<int>(std::min<double>(pendingFrames_, kChunkFrames));
             impl_->renderInto(impl_->scratch.data(), n);
+            if (!recordPath_.empty()) recorded_.insert(recorded_.end(), impl_->scratch.begin(), impl_->scratch.begin() + n * 2);
             pendingFrames_ -= n;
         }
     }
@@ -261,8 +292,13 @@ void AudioSystem::updateVoices(float dt) {
     }
 }
 
-int AudioSystem::startVoice(AudioSource* owner, const AudioClip& clip, float gainScale, bool oneShot) {
+int AudioSystem::startVoice(AudioSource* owner, const AudioClip& clip, float gainScale, bool oneShot, const SceneObject* from) {
     impl_->bind();
+    // What was heard, also headless: the clip and the object that played it.
+    if (Trace::enabled()) {
+        const SceneObject* src = owner ? &owner->object() : from;
+        Trace::line("sound_played").field("clip", clip.name()).field("source", src ? src->path() : std::string()).end();
+    }
     int i = impl_->freeVoice();
     if (i < 0) {
         if (!impl_->warnedFull) Log::warn("audio: every voice is busy; a sound was dropped");
@@ -312,8 +348,8 @@ int AudioSystem::startVoice(AudioSource* owner, const AudioClip& clip, float gai
     return i;
 }
 
-void AudioSystem::startAt(const AudioClip& clip, Vec3 position, float volume) {
-    int i = startVoice(nullptr, clip, volume, true);
+void AudioSystem::startAt(const AudioClip& clip, Vec3 position, float volume, const SceneObject* from) {
+    int i = startVoice(nullptr, clip, volume, true, from);
     if (i < 0 || !impl_->mixer()) return;
     float p[3];
     alVec(position, p);

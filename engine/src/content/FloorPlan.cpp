@@ -70,6 +70,7 @@ struct Builder {
     json plan;
     float slab = 0.3f, wall = 0.3f;
     json surfaces = json::object();
+    json surfaceMaterials = json::object();  // surface name -> what its colliders are made of
     std::vector<Level> levels;
 
     void problem(const std::string& where, const std::string& what) { out.problems.push_back(where + ": " + what); }
@@ -127,7 +128,9 @@ struct Builder {
         json o = {{"name", name}, {"position", pos}, {"scale", size}};
         if (tag != "Untagged" && !tag.empty()) o["tag"] = tag;
         json comps = json::array();
-        comps.push_back({{"type", "BoxCollider"}});
+        json collider = {{"type", "BoxCollider"}};
+        if (auto m = surfaceMaterials.find(surface); m != surfaceMaterials.end() && m->is_string()) collider["material"] = *m;
+        comps.push_back(collider);
         if (!surface.empty()) comps.push_back(renderer(surface, where));
         if (nav) comps.push_back({{"type", "NavGeometry"}, {"walkable", navWalkable}});
         o["components"] = comps;
@@ -634,6 +637,7 @@ struct Builder {
         slab = plan.value("slab", slab);
         wall = plan.value("wall", wall);
         surfaces = plan.value("surfaces", json::object());
+        surfaceMaterials = plan.value("surfaceMaterials", json::object());
         doorKinds = plan.value("doorKinds", json::object());
         if (!doorKinds.is_object()) {
             problem("doorKinds", "must map opening kinds to leaf descriptions");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/Asset.h"
 #include "engine/core/Input.h"
@@ -44,6 +45,23 @@ Engine::~Engine() {
     assets_.clear();
     while (!services_.empty()) services_.pop_back();  // newest first
     g_current = previous_;
+}
+
+std::string Engine::findAssetFile(std::string_view relative, std::initializer_list<const char*> extensions) const {
+    namespace fs = std::filesystem;
+    fs::path rel(relative);
+    if (relative.empty() || rel.is_absolute()) return {};
+    for (const auto& part : rel)
+        if (part == "..") return {};
+    std::error_code ec;
+    for (const std::string* root : {&config_.assetsDir, &cacheDir_}) {
+        if (root->empty()) continue;
+        for (const char* ext : extensions) {
+            fs::path p = fs::path(*root) / (std::string(relative) + ext);
+            if (fs::is_regular_file(p, ec)) return p.string();
+        }
+    }
+    return {};
 }
 
 Engine& Engine::current() { return *g_current; }

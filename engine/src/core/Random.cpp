@@ -38,10 +38,15 @@ struct Rng {
         return v % n;
     }
 };
-Rng g_rng;
+Rng g_rng, g_variants;
 }  // namespace
 
-void Random::seed(uint64_t s) { g_rng.seed(s); }
+void Random::seed(uint64_t s) {
+    g_rng.seed(s);
+    g_variants.seed(~s);
+}
+
+int Random::variant(int count) { return count < 1 ? 0 : static_cast<int>(g_variants.below(static_cast<uint64_t>(count))); }
 
 int Random::range(int lo, int hi) {
     if (hi < lo) std::swap(lo, hi);

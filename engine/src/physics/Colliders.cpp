@@ -15,6 +15,7 @@ Collider::~Collider() = default;
 void Collider::fields(Fields& f) {
     f("isTrigger", trigger_);
     f("center", center_);
+    f("material", material);
 }
 
 void Collider::setTrigger(bool on) {

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "tests/support/Fixture.h"
 
 using namespace engine;
@@ -227,21 +228,48 @@ TEST_F(AudioTest, ListenerVolumeScalesEverythingAndPauseHoldsEverything) {
     EXPECT_NEAR(renderBlock().x, 1.0f * kCentre, 1e-4f);
 }
 
-TEST_F(AudioTest, ClipsLoadFromWavOrAreGeneratedFromTheirName) {
+TEST_F(AudioTest, EveryStartIsTracedWithTheClipAndTheObjectThatPlayedIt) {
+    Trace::captureToMemory();
+    AudioClip* c = constant("knock", 0.05f, 0.1f);
+    auto& door = make("House");
+    AudioSource& s = source("Door", c);
+    s.object().setParent(&door);
+    s.play();
+    s.playOneShot(c);
+    playClipAtPoint(c, {1, 0, 0}, 1.0f, &door);
+    playClipAtPoint(c, {1, 0, 0});
+    AudioSource& off = source("Off", c);
+    off.object().setActive(false);
+    off.play();  // an inactive source plays nothing and traces nothing
+    std::vector<std::string> lines;
+    for (const std::string& l : Trace::captured())
+        if (l.find("sound_played") != std::string::npos) lines.push_back(l.substr(l.find("\"clip\"")));
+    Trace::close();
+    const std::vector<std::string> expected = {
+        R"("clip": "knock", "source": "House/Door"})",
+        R"("clip": "knock", "source": "House/Door"})",
+        R"("clip": "knock", "source": "House"})",
+        R"("clip": "knock", "source": ""})",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(AudioFiles, ClipsLoadFromTheAssetsThenTheBuiltAssetsAndANameWithoutAFileStaysUnresolved) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("hexma-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::create_directories(dir / "sounds");
-    {
-        // 4 frames of 16-bit mono PCM at 22050 Hz.
-        const int16_t pcm[] = {0, 16384, -16384, 32767};
-        auto u32 = [](std::ofstream& f, uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-        auto u16 = [](std::ofstream& f, uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-        std::ofstream f(dir / "sounds" / "knock.wav", std::ios::binary);
-        f.write("RIFF", 4), u32(f, 36 + 8), f.write("WAVEfmt ", 8), u32(f, 16), u16(f, 1), u16(f, 1);
-        u32(f, 22050), u32(f, 44100), u16(f, 2), u16(f, 16), f.write("data", 4), u32(f, 8);
-        f.write(reinterpret_cast<const char*>(pcm), 8);
-    }
-    Engine other(EngineConfig{dir.string()});
+    fs::create_directories(dir / "assets" / "sounds");
+    fs::create_directories(dir / "built" / "sounds");
+    hexma::test::writeWav((dir / "assets" / "sounds" / "knock.wav").string(), {0, 16384, -16384, 32767}, 22050);
+    hexma::test::writeWav((dir / "built" / "sounds" / "knock.wav").string(), {1, 2}, 48000);  // the assets' own file wins
+    hexma::test::writeWav((dir / "built" / "sounds" / "creak.wav").string(), {0, 8192, 0}, 48000);
+    { std::ofstream(dir / "built" / "sounds" / "broken.wav") << "not a wave file"; }
+    { std::ofstream(dir / "secret.wav", std::ios::binary) << "RIFF"; }
+
+    hexma::test::LogCapture log;
+    EngineConfig cfg;
+    cfg.assetsDir = (dir / "assets").string();
+    Engine other(cfg);
+    other.setCacheDir((dir / "built").string());
     installAudioAssets(other);
     auto* knock = other.asset<AudioClip>("knock");
     ASSERT_TRUE(knock);
@@ -249,20 +277,17 @@ TEST_F(AudioTest, ClipsLoadFromWavOrAreGeneratedFromTheirName) {
     ASSERT_EQ(knock->data()->samples.size(), 4u);
     EXPECT_NEAR(knock->data()->samples[1], 0.5f, 1e-4f);
     EXPECT_NEAR(knock->data()->samples[2], -0.5f, 1e-4f);
+    auto* creak = other.asset<AudioClip>("creak");
+    ASSERT_TRUE(creak);
+    EXPECT_NEAR(creak->data()->samples[1], 0.25f, 1e-4f);
 
-    auto energy = [](const AudioClip* c) {
-        double e = 0;
-        for (float v : c->data()->samples) e += v * v;
-        return e;
-    };
-    auto* steps = other.asset<AudioClip>("footstepGrus");
-    auto* door = other.asset<AudioClip>("KitchenDoorCreak");
-    auto* tune = other.asset<AudioClip>("chaseMusic");
-    ASSERT_TRUE(steps && door && tune);
-    for (const AudioClip* c : {steps, door, tune}) EXPECT_GT(energy(c), 1.0) << c->name();
-    EXPECT_LT(steps->length(), door->length());
-    EXPECT_GT(tune->length(), 2.0f);
-    EXPECT_NE(clipgen::forName("bite1"), clipgen::forName("bite2"));
+    // No stand-in sound for a missing, unreadable or out-of-folder name.
+    EXPECT_EQ(other.asset<AudioClip>("footstepGrus"), nullptr);
+    EXPECT_EQ(other.asset<AudioClip>("broken"), nullptr);
+    EXPECT_EQ(other.asset<AudioClip>("../../secret"), nullptr);
+    EXPECT_EQ(other.asset<AudioClip>(""), nullptr);
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("broken"), std::string::npos);
     fs::remove_all(dir);
 }
 

@@ -171,4 +171,28 @@ TEST(RandomTest, IntegerRangeIncludesBothEndsAndSeedsRepeat) {
     for (int i = 0; i < 100; ++i) EXPECT_LE(Random::insideUnitSphere().sqrLength(), 1.0f);
 }
 
+TEST(RandomTest, SoundVariantsComeFromTheirOwnStreamAndRepeatWithTheSeed) {
+    auto gameDraws = [](bool withVariants, std::vector<int>* variants) {
+        Random::seed(11);
+        std::vector<int> out;
+        for (int i = 0; i < 50; ++i) {
+            if (withVariants) {
+                int v = Random::variant(4);
+                EXPECT_GE(v, 0);
+                EXPECT_LT(v, 4);
+                if (variants) variants->push_back(v);
+            }
+            out.push_back(Random::range(0, 1000));
+        }
+        return out;
+    };
+    std::vector<int> first, second;
+    EXPECT_EQ(gameDraws(false, nullptr), gameDraws(true, &first));  // footsteps change nothing else
+    gameDraws(true, &second);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(Random::variant(0), 0);
+    EXPECT_EQ(Random::variant(-3), 0);
+    EXPECT_EQ(Random::variant(1), 0);
+}
+
 }  // namespace

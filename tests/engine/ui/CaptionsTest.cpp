@@ -24,6 +24,8 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(dir / "sounds");
         std::ofstream(dir / "sounds" / "captions.json") << R"({"DoorCreak": "[a door creaks]"})";
+        hexma::test::writeWav((dir / "sounds" / "DoorCreak.wav").string(), std::vector<int16_t>(24000, 1000));
+        hexma::test::writeWav((dir / "sounds" / "Footstep.wav").string(), std::vector<int16_t>(24000, 1000));
         EngineConfig cfg;
         cfg.assetsDir = dir.string();
         eng = std::make_unique<Engine>(cfg);

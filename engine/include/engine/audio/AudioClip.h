@@ -1,7 +1,6 @@
 #pragma once
-// Sound clips: decoded samples referenced by name from scene fields. Loaded from
-// sounds/<name>.wav or .ogg; a name with no file gets a generated sound that fits its name.
-#include <cstdint>
+// Sound clips: decoded samples referenced by name from scene fields, loaded from
+// sounds/<name>.wav or .ogg among the assets or the built assets. A name with no file is unresolved.
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,17 +36,9 @@ private:
     std::shared_ptr<const ClipData> data_;
 };
 
-// Procedural sounds for content that has no recording yet. Deterministic for a given seed.
+// A plain sine: a test signal for the mixer (the game's sounds are files).
 namespace clipgen {
 std::vector<float> tone(float hz, float seconds, float amplitude = 0.5f, int rate = 48000);
-std::vector<float> noiseBurst(float seconds, uint32_t seed, int rate = 48000);
-std::vector<float> thump(float seconds, uint32_t seed, int rate = 48000);
-std::vector<float> creak(float seconds, uint32_t seed, int rate = 48000);
-// Notes as semitones from A4 (a value below -48 is a rest), each `noteSeconds` long.
-std::vector<float> melody(const std::vector<int>& semitones, float noteSeconds, int rate = 48000);
-// A sound that fits the name: steps thump, doors creak, crashes burst, music plays a tune,
-// anything else is a short tone. Different names sound different.
-std::vector<float> forName(const std::string& name, int rate = 48000);
 }  // namespace clipgen
 
 }  // namespace engine

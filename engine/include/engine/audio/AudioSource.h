@@ -68,7 +68,7 @@ protected:
 };
 
 // Plays `clip` once at full `volume` from a temporary emitter at `position`; it keeps playing
-// whatever happens to the object that asked for it.
-void playClipAtPoint(AudioClip* clip, Vec3 position, float volume = 1.0f);
+// whatever happens to the object that asked for it (`from`, named in the trace).
+void playClipAtPoint(AudioClip* clip, Vec3 position, float volume = 1.0f, const SceneObject* from = nullptr);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 // (unscaled) time. Tests may also render by hand into a buffer.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -30,6 +31,9 @@ public:
     void render(float* out, int frames);
     // False if OpenAL could not be set up; sources then play silently by the clock.
     bool hasMixer() const;
+    // Headless: keeps the mix that the frame clock renders and writes it to `path` as a 16-bit
+    // stereo WAV when the system closes. False (nothing kept) without a mixer or with a device.
+    bool recordTo(std::string path);
 
     void setMasterVolume(float v);
     float masterVolume() const { return masterVolume_; }
@@ -40,8 +44,9 @@ public:
     int activeVoices() const;
 
     // Used by sources and listeners.
-    int startVoice(AudioSource* owner, const AudioClip& clip, float gainScale, bool oneShot);
-    void startAt(const AudioClip& clip, Vec3 position, float volume);
+    // Each start is traced as sound_played {clip, source}: the owner's object, else `from`.
+    int startVoice(AudioSource* owner, const AudioClip& clip, float gainScale, bool oneShot, const SceneObject* from = nullptr);
+    void startAt(const AudioClip& clip, Vec3 position, float volume, const SceneObject* from = nullptr);
     void stopVoice(int voice);
     void stopOwned(AudioSource* owner, bool clipVoiceToo);
     bool voicePlaying(int voice) const;
@@ -59,6 +64,9 @@ private:
     double pendingFrames_ = 0;
     std::vector<Ref<AudioListener>> listeners_;
     std::function<SceneObject*()> listenerFallback_;
+    std::string recordPath_;
+    std::vector<float> recorded_;
+    void writeRecording();
     void updateListener();
     void updateVoices(float dt);
 };

@@ -3,6 +3,7 @@
 // One Engine is current at a time; the static facades (Time, Random, find, ...) use it.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -131,6 +132,10 @@ public:
     // cache of the build this engine was compiled in.
     const std::string& cacheDir() const { return cacheDir_; }
     void setCacheDir(std::string dir) { cacheDir_ = std::move(dir); }
+    // The path of an asset file, `relative` to the assets folder or else to the content cache
+    // (e.g. "sounds/doorWoodOpen" with extensions {".wav", ".ogg"}); empty when neither has it.
+    // Names that climb out of the folders ("..", absolute paths) are never found.
+    std::string findAssetFile(std::string_view relative, std::initializer_list<const char*> extensions = {""}) const;
     bool headless() const { return config_.headless; }
     // Scene loaders are provided by the io module; tests may install their own.
     using SceneLoaderFn = std::function<bool(Engine&, const std::string& name)>;

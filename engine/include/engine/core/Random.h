@@ -18,6 +18,9 @@ struct Random {
     static const T* pick(std::span<const T> items) {
         return items.empty() ? nullptr : &items[static_cast<size_t>(range(0, static_cast<int>(items.size()) - 1))];
     }
+    // Which of `count` variants of a sound to play (0..count-1; 0 when count < 1). Its own
+    // stream, seeded with the rest: what is heard never shifts the game's random sequence.
+    static int variant(int count);
 };
 
 }  // namespace engine

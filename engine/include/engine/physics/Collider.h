@@ -39,6 +39,10 @@ public:
     enum class Kind : uint8_t { Box, Sphere, Capsule, Mesh };
     virtual Kind kind() const = 0;
 
+    // What the surface is made of ("wood", "carpet", "stone", "grass", ...): steps and impacts
+    // on it sound by it. Empty: nothing in particular.
+    std::string material;
+
 protected:
     // Call after a change to the shape's size: the world rebuilds it before the next step or query.
     void shapeChanged();

@@ -1,0 +1,544 @@
+// Sound effects, each built from noise, resonators and envelopes: no recording, no stand-in tone.
+#include "Sounds.h"
+
+#include <string>
+
+namespace soundgen {
+
+Buffer strike(Rng& r, const std::vector<Mode>& modes, float spread, float exciteSeconds, float exciteHz, float direct,
+              float seconds) {
+    Buffer out(frames(seconds), 0.0f);
+    Biquad lp = lowpass(exciteHz);
+    Buffer excite(out.size(), 0.0f);
+    for (size_t i = 0; i < out.size(); ++i) excite[i] = lp(r.noise() * decay60(timeOf(i), exciteSeconds));
+    for (const Mode& m : modes) {
+        Resonator res(m.hz * (1 + r.range(-spread, spread)), m.t60 * r.range(0.85f, 1.15f), m.gain);
+        for (size_t i = 0; i < out.size(); ++i) out[i] += res(excite[i]);
+    }
+    for (size_t i = 0; i < out.size(); ++i) out[i] += direct * excite[i];
+    return out;
+}
+
+Buffer noiseSwell(Rng& r, float seconds, float attack, float hz, float q, float t60) {
+    Buffer out(frames(seconds));
+    Biquad bp = bandpass(hz, q);
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = timeOf(i);
+        float env = t < attack ? t / attack : decay60(t - attack, t60);
+        out[i] = bp(r.noise()) * env;
+    }
+    return out;
+}
+
+Buffer grains(Rng& r, int count, float seconds, float loHz, float hiHz, float grainT60, float peakAt) {
+    Buffer out(frames(seconds), 0.0f);
+    for (int g = 0; g < count; ++g) {
+        // Grains cluster around peakAt and thin out after it.
+        float t = peakAt + (r.uniform() < 0.35f ? -r.uniform() * peakAt : r.uniform() * r.uniform() * (seconds - peakAt));
+        size_t at = frames(t);
+        Resonator res(r.range(loHz, hiHz), grainT60 * r.range(0.5f, 1.5f));
+        float amp = r.range(0.2f, 1.0f) * (t < peakAt ? 1.0f : decay60(t - peakAt, seconds));
+        size_t len = frames(grainT60 * 1.5f);
+        for (size_t i = 0; i < len && at + i < out.size(); ++i) out[at + i] += res(i < 24 ? amp * r.noise() : 0.0f);
+    }
+    return out;
+}
+
+Buffer creak(Rng& r, float seconds, float rateLo, float rateHi, float pitch) {
+    Buffer pulses(frames(seconds), 0.0f);
+    // The friction rate wanders between rateLo and rateHi: a board sliding on its nail.
+    float phase = 0, drift = r.uniform(), driftRate = r.range(0.6f, 1.6f);
+    for (size_t i = 0; i < pulses.size(); ++i) {
+        float t = timeOf(i), u = t / seconds;
+        float shape = 0.5f - 0.5f * std::cos(2 * kPi * (u * driftRate + drift));
+        float rate = rateLo + (rateHi - rateLo) * shape;
+        phase += rate / kRate;
+        if (phase >= 1) {
+            phase -= 1 + r.range(-0.08f, 0.08f);
+            float env = std::min(1.0f, u * 8) * std::min(1.0f, (1 - u) * 6);
+            pulses[i] = env * r.range(0.6f, 1.0f);
+        }
+    }
+    static const float ratios[] = {1.0f, 2.13f, 3.31f, 4.72f, 6.9f};
+    Buffer out(pulses.size() + frames(0.1f), 0.0f);
+    for (int k = 0; k < 5; ++k) {
+        Resonator res(pitch * ratios[k] * r.range(0.97f, 1.03f), 0.05f / (1 + 0.4f * k), 1.0f / (1 + 0.6f * k));
+        for (size_t i = 0; i < out.size(); ++i) out[i] += res(i < pulses.size() ? pulses[i] : 0.0f);
+    }
+    Biquad hp = highpass(180);
+    for (float& v : out) v = hp(v);
+    return out;
+}
+
+void makeLoop(Buffer& b, float overlap) {
+    size_t n = std::min(frames(overlap), b.size() / 2);
+    for (size_t i = 0; i < n; ++i) {
+        float g = static_cast<float>(i) / static_cast<float>(n);
+        b[i] = b[i] * g + b[b.size() - n + i] * (1 - g);
+    }
+    b.resize(b.size() - n);
+}
+
+namespace {
+
+// Finishes a one-shot: peak level, no clicks, no long silent tail.
+Buffer finish(Buffer b, float peak) {
+    trimTail(b);
+    fadeEnds(b, 0.001f, 0.01f);
+    normalize(b, peak);
+    return b;
+}
+
+Buffer room(const Buffer& dry, float size, float decay, float wet) { return reverb(dry, size, decay, wet, 0.6f * size + 0.2f); }
+
+// ---------- footsteps ----------
+
+enum class Ground { Wood, Carpet, Stone, Grass, Gravel, Snow, Water, Sticky };
+
+// One foot: the heel lands, the ball follows.
+Buffer footstep(Ground g, uint32_t seed, bool heavy) {
+    Rng r(seed);
+    float toeDelay = r.range(0.065f, 0.1f) * (heavy ? 1.4f : 1.0f);
+    Buffer out;
+    switch (g) {
+        case Ground::Wood: {
+            std::vector<Mode> boards = {{92, 0.10f, 1.0f}, {168, 0.08f, 0.8f}, {251, 0.06f, 0.6f}, {418, 0.045f, 0.45f},
+                                        {705, 0.03f, 0.3f}, {1290, 0.02f, 0.18f}};
+            if (heavy)
+                for (Mode& m : boards) m.hz *= 0.85f, m.t60 *= 1.3f;
+            Buffer heel = strike(r, boards, 0.06f, 0.004f, heavy ? 4500.0f : 2800.0f, heavy ? 0.6f : 0.3f, 0.35f);
+            Buffer toe = strike(r, boards, 0.06f, 0.006f, 1800, 0.2f, 0.3f);
+            mixInto(out, heel, 0);
+            mixInto(out, toe, frames(toeDelay), 0.45f);
+            if (heavy) mixInto(out, noiseSwell(r, 0.22f, 0.05f, 2200, 0.9f, 0.12f), frames(toeDelay * 0.8f), 0.12f);  // her shoe drags
+            out = room(out, 0.55f, 0.72f, 0.16f);
+            break;
+        }
+        case Ground::Carpet: {
+            std::vector<Mode> body = {{78, 0.05f, 1.0f}, {135, 0.04f, 0.7f}, {230, 0.03f, 0.4f}};
+            Buffer heel = strike(r, body, 0.08f, 0.014f, 550, 0.6f, 0.25f);
+            mixInto(out, heel, 0);
+            mixInto(out, strike(r, body, 0.08f, 0.018f, 450, 0.5f, 0.2f), frames(toeDelay), 0.4f);
+            mixInto(out, noiseSwell(r, 0.12f, 0.012f, 3600, 0.7f, 0.07f), 0, 0.05f);  // fabric
+            out = room(out, 0.45f, 0.6f, 0.08f);
+            break;
+        }
+        case Ground::Stone: {
+            std::vector<Mode> slab = {{118, 0.03f, 0.7f}, {1830, 0.018f, 0.5f}, {2610, 0.014f, 0.45f}, {3420, 0.01f, 0.35f}};
+            Buffer heel = strike(r, slab, 0.05f, 0.0025f, 7000, 0.55f, 0.2f);
+            mixInto(out, heel, 0);
+            mixInto(out, grains(r, 40, 0.09f, 2500, 7000, 0.003f, 0.01f), 0, 0.35f);  // grit under the sole
+            mixInto(out, strike(r, slab, 0.05f, 0.003f, 5000, 0.4f, 0.15f), frames(toeDelay), 0.5f);
+            out = room(out, 1.0f, 0.8f, 0.28f);
+            break;
+        }
+        case Ground::Grass: {
+            mixInto(out, noiseSwell(r, 0.28f, 0.025f, 3300, 0.8f, 0.16f), 0, 0.5f);
+            mixInto(out, grains(r, 70, 0.25f, 1800, 6500, 0.004f, 0.04f), 0, 0.6f);
+            mixInto(out, strike(r, {{70, 0.04f, 1.0f}, {120, 0.03f, 0.5f}}, 0.1f, 0.015f, 400, 0.3f, 0.15f), 0, 0.35f);
+            break;
+        }
+        case Ground::Gravel: {
+            int n = heavy ? 260 : 190;
+            mixInto(out, grains(r, n, 0.22f, 1200, 5500, 0.006f, 0.035f), 0, 1.0f);
+            mixInto(out, grains(r, n / 2, 0.18f, 1500, 6000, 0.005f, 0.03f), frames(toeDelay), 0.6f);
+            mixInto(out, strike(r, {{65, 0.04f, 1.0f}}, 0.1f, 0.01f, 600, 0.4f, 0.12f), 0, 0.3f);
+            break;
+        }
+        case Ground::Snow: {
+            mixInto(out, grains(r, heavy ? 320 : 240, 0.3f, 600, 2000, 0.01f, 0.09f), 0, 1.0f);
+            Buffer squeak = noiseSwell(r, 0.22f, 0.06f, r.range(900, 1300), 6.0f, 0.1f);
+            mixInto(out, squeak, frames(0.02f), 0.35f);
+            break;
+        }
+        case Ground::Water: {
+            mixInto(out, noiseSwell(r, 0.35f, 0.01f, 1400, 0.6f, 0.22f), 0, 0.8f);
+            // Bubbles: short rising sines.
+            int bubbles = 10 + static_cast<int>(r.uniform() * 8);
+            for (int k = 0; k < bubbles; ++k) {
+                float f0 = r.range(350, 1100), life = r.range(0.02f, 0.06f), ph = 0;
+                Buffer b(frames(life));
+                for (size_t i = 0; i < b.size(); ++i) {
+                    float t = timeOf(i);
+                    ph += 2 * kPi * f0 * (1 + 0.8f * t / life) / kRate;
+                    b[i] = std::sin(ph) * decay60(t, life);
+                }
+                mixInto(out, b, frames(r.range(0.0f, 0.25f)), r.range(0.1f, 0.3f));
+            }
+            break;
+        }
+        case Ground::Sticky: {
+            // A wet sole pulled off a slick floor.
+            Buffer squelch = noiseSwell(r, 0.3f, 0.03f, 700, 0.8f, 0.18f);
+            mixInto(out, squelch, 0, 0.8f);
+            Buffer peel(frames(0.12f));
+            Biquad bp;
+            for (size_t i = 0; i < peel.size(); ++i) {
+                float t = timeOf(i);
+                bp.set(Biquad::Type::BandPass, 500 + 14000 * t, 3.0f);
+                peel[i] = bp(r.noise()) * std::sin(kPi * t / 0.12f);
+            }
+            mixInto(out, peel, frames(toeDelay + 0.05f), 0.5f);
+            mixInto(out, strike(r, {{85, 0.05f, 1.0f}, {160, 0.04f, 0.5f}}, 0.1f, 0.01f, 900, 0.2f, 0.2f), 0, 0.4f);
+            out = room(out, 0.55f, 0.7f, 0.14f);
+            break;
+        }
+    }
+    return finish(std::move(out), heavy ? 0.9f : 0.75f);
+}
+
+// ---------- the Hexma's voice ----------
+
+// One cackle: "heh-heh-heh" syllables from a hoarse glottal source through the formants of
+// an open vowel; the pitch climbs high at the start and falls away.
+Buffer cackle(uint32_t seed, int syllables, float startHz, float endHz) {
+    Rng r(seed);
+    Buffer src;
+    float phase = 0;
+    for (int s = 0; s < syllables; ++s) {
+        float u = static_cast<float>(s) / static_cast<float>(std::max(1, syllables - 1));
+        float f0 = startHz + (endHz - startHz) * u * u + r.range(-15, 15);
+        float len = r.range(0.1f, 0.14f) * (1 + 0.4f * u), gap = r.range(0.035f, 0.06f);
+        Buffer syl(frames(len + gap), 0.0f);
+        for (size_t i = 0; i < syl.size(); ++i) {
+            float t = timeOf(i);
+            float voiced = t < 0.025f ? 0.0f : (t < len ? std::min(1.0f, (t - 0.025f) / 0.015f) * decay60(t - 0.025f, len * 2.2f) : 0.0f);
+            float breath = t < 0.035f ? std::sin(kPi * t / 0.035f) : 0.25f * voiced;  // the "h" and the breathy tail
+            float jitter = 1 + 0.03f * r.noise() + 0.06f * std::sin(2 * kPi * 9 * t);
+            float hz = f0 * (1 - 0.18f * t / len) * jitter;
+            phase += hz / kRate;
+            if (phase >= 1) phase -= 1;
+            // Rosenberg pulse; every other period weaker: the rasp of an old voice.
+            float p = phase, g = p < 0.4f ? 0.5f * (1 - std::cos(kPi * p / 0.4f)) : (p < 0.56f ? std::cos(kPi * (p - 0.4f) / 0.32f) : 0.0f);
+            syl[i] = voiced * g + breath * 0.35f * r.noise();
+        }
+        mixInto(src, syl, src.size());
+    }
+    // Radiation (a first difference), then the vowel's formants in parallel.
+    float prev = 0;
+    for (float& v : src) {
+        float d = v - prev;
+        prev = v;
+        v = d * 6;
+    }
+    struct F {
+        float hz, bw, gain;
+    };
+    const F formants[] = {{700, 90, 1.0f}, {1750, 110, 0.7f}, {2650, 150, 0.45f}, {3600, 200, 0.25f}};
+    Buffer out(src.size(), 0.0f);
+    for (const F& f : formants) {
+        Biquad bp = bandpass(f.hz, f.hz / f.bw);
+        for (size_t i = 0; i < src.size(); ++i) out[i] += bp(src[i]) * f.gain;
+    }
+    Biquad lp = lowpass(5500);
+    for (float& v : out) v = lp(v);
+    out = room(out, 0.7f, 0.78f, 0.22f);
+    return finish(std::move(out), 0.85f);
+}
+
+// ---------- impacts and body sounds ----------
+
+// A heavy blow to the body: the swing's whoosh, the thud with a falling pitch, a crack.
+Buffer blow(uint32_t seed, bool whoosh, float size) {
+    Rng r(seed);
+    Buffer out;
+    size_t hitAt = 0;
+    if (whoosh) {
+        Buffer w(frames(0.22f));
+        Biquad bp;
+        for (size_t i = 0; i < w.size(); ++i) {
+            float t = timeOf(i), u = t / 0.22f;
+            bp.set(Biquad::Type::BandPass, 300 + 2400 * u * u, 1.2f);
+            w[i] = bp(r.noise()) * u * u;
+        }
+        mixInto(out, w, 0, 0.5f);
+        hitAt = frames(0.2f);
+    }
+    Buffer thud(frames(0.8f * size));
+    float ph = 0;
+    for (size_t i = 0; i < thud.size(); ++i) {
+        float t = timeOf(i);
+        ph += 2 * kPi * (42 + 60 * std::exp(-t * 25)) / kRate;
+        thud[i] = std::sin(ph) * decay60(t, 0.45f * size);
+    }
+    mixInto(out, thud, hitAt, 1.0f);
+    mixInto(out, strike(r, {{180, 0.06f, 1.0f}, {310, 0.05f, 0.7f}, {520, 0.03f, 0.5f}}, 0.1f, 0.012f, 1500, 0.7f, 0.3f), hitAt, 0.7f);
+    mixInto(out, strike(r, {{2900, 0.02f, 1.0f}, {4100, 0.015f, 0.6f}}, 0.05f, 0.0015f, 9000, 0.8f, 0.08f), hitAt + frames(0.004f), 0.3f);
+    for (float& v : out) v = softClip(v * 1.6f);
+    out = room(out, 0.9f, 0.82f, 0.25f);
+    return finish(std::move(out), 0.95f);
+}
+
+// Clothes moving: crouching, standing, getting under or out of a bed.
+Buffer rustle(uint32_t seed, float seconds, float brightness) {
+    Rng r(seed);
+    Buffer out(frames(seconds), 0.0f);
+    Biquad bp = bandpass(1800 * brightness, 0.6f), lp = lowpass(5000 * brightness);
+    float slow = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = timeOf(i), u = t / seconds;
+        slow += (r.noise() - slow) * 0.0008f;  // a slowly wandering loudness
+        float env = std::sin(kPi * u) * (0.6f + 8 * std::fabs(slow));
+        out[i] = lp(bp(r.noise())) * env;
+    }
+    mixInto(out, grains(r, static_cast<int>(seconds * 90), seconds, 2000, 6000 * brightness, 0.004f, seconds * 0.4f), 0, 0.25f);
+    return out;
+}
+
+// The bed as the player gets up: springs and frame creak, the blanket slides off.
+Buffer bedCreaks(uint32_t seed, float seconds, int creaks) {
+    Rng r(seed);
+    Buffer out = rustle(seed + 1, seconds, 0.8f);
+    for (int k = 0; k < creaks; ++k) {
+        Buffer c = creak(r, r.range(0.25f, 0.5f), 30, 70, r.range(380, 620));
+        mixInto(out, c, frames(r.range(0.05f, seconds - 0.5f)), r.range(0.4f, 0.8f));
+    }
+    // A spring: a short metallic twang.
+    Buffer spring = strike(r, {{1650, 0.25f, 1.0f}, {2470, 0.18f, 0.5f}, {3900, 0.1f, 0.3f}}, 0.02f, 0.002f, 6000, 0.0f, 0.4f);
+    mixInto(out, spring, frames(seconds * 0.3f), 0.15f);
+    out = room(out, 0.6f, 0.72f, 0.15f);
+    return finish(std::move(out), 0.7f);
+}
+
+// The day title: a low church bell tolls once over a deep boom.
+Buffer bellToll(uint32_t seed, float base) {
+    Rng r(seed);
+    struct P {
+        float ratio, t60, gain;
+    };
+    const P partials[] = {{0.5f, 7.0f, 0.5f}, {1.0f, 5.0f, 1.0f}, {1.19f, 4.0f, 0.6f}, {1.5f, 3.2f, 0.45f},
+                          {2.0f, 2.8f, 0.5f}, {2.51f, 2.0f, 0.3f}, {2.66f, 1.8f, 0.25f}, {3.01f, 1.4f, 0.2f}, {4.1f, 0.9f, 0.15f}};
+    Buffer out(frames(6.0f), 0.0f);
+    for (const P& p : partials) {
+        float hz = base * p.ratio * r.range(0.998f, 1.002f), beat = r.range(0.4f, 1.2f);
+        for (size_t i = 0; i < out.size(); ++i) {
+            float t = timeOf(i);
+            out[i] += p.gain * std::sin(2 * kPi * hz * t) * decay60(t, p.t60) * (1 + 0.08f * std::sin(2 * kPi * beat * t));
+        }
+    }
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = timeOf(i);
+        out[i] += 0.7f * std::sin(2 * kPi * 38 * t) * decay60(t, 2.5f) * std::min(1.0f, t / 0.02f);
+    }
+    mixInto(out, strike(r, {{base * 6.3f, 0.08f, 1.0f}, {base * 8.7f, 0.05f, 0.6f}}, 0.02f, 0.002f, 9000, 0.6f, 0.2f), 0, 0.25f);
+    out = reverb(out, 1.5f, 0.86f, 0.32f, 2.0f);
+    return finish(std::move(out), 0.9f);
+}
+
+// A scream-like screech of bowed metal: the catch in the nightmare theme.
+Buffer screech(uint32_t seed, float seconds) {
+    Rng r(seed);
+    Buffer out(frames(seconds), 0.0f);
+    for (int v = 0; v < 3; ++v) {
+        float ph = 0, f0 = r.range(600, 900), glide = r.range(-250, -120);
+        Biquad bp = bandpass(r.range(1500, 2600), 4.0f);
+        for (size_t i = 0; i < out.size(); ++i) {
+            float t = timeOf(i), u = t / seconds;
+            float hz = (f0 + glide * u) * (1 + 0.02f * std::sin(2 * kPi * 6.5f * t) + 0.01f * r.noise());
+            ph += hz / kRate;
+            if (ph >= 1) ph -= 1;
+            float saw = 2 * ph - 1;
+            float env = std::min(1.0f, t / 0.04f) * (1 - u) * (1 - u);
+            out[i] += bp(saw + 0.3f * r.noise()) * env;
+        }
+    }
+    for (float& v : out) v = softClip(v * 2.5f);
+    out = room(out, 1.0f, 0.8f, 0.3f);
+    return finish(std::move(out), 0.9f);
+}
+
+// Wind round the ears while falling: a loop.
+Buffer windLoop(uint32_t seed, float seconds, float centre) {
+    Rng r(seed);
+    Buffer out(frames(seconds + 0.5f));
+    Biquad bp, bp2;
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = timeOf(i);
+        float c = centre * (1 + 0.35f * std::sin(2 * kPi * 0.13f * t) + 0.2f * std::sin(2 * kPi * 0.41f * t + 1));
+        if (i % 32 == 0) {
+            bp.set(Biquad::Type::BandPass, c, 1.6f);
+            bp2.set(Biquad::Type::BandPass, c * 2.7f, 5.0f);
+        }
+        float n = r.noise();
+        out[i] = (bp(n) + 0.25f * bp2(n)) * (0.7f + 0.3f * std::sin(2 * kPi * 0.23f * t));
+    }
+    makeLoop(out, 0.5f);
+    normalize(out, 0.6f);
+    return out;
+}
+
+// A creaking floorboard under a foot.
+Buffer boardCreak(uint32_t seed) {
+    Rng r(seed);
+    Buffer out = creak(r, r.range(0.7f, 1.05f), r.range(18, 30), r.range(45, 80), r.range(300, 520));
+    mixInto(out, footstep(Ground::Wood, seed + 7, false), 0, 0.3f);
+    out = room(out, 0.6f, 0.74f, 0.18f);
+    return finish(std::move(out), 0.8f);
+}
+
+// Landing on the floor after a jump or a fall: the body's weight on the boards.
+Buffer landing(uint32_t seed, float weight) {
+    Rng r(seed);
+    Buffer out = footstep(Ground::Wood, seed, true);
+    std::vector<Mode> body = {{70, 0.12f * weight, 1.0f}, {130, 0.09f, 0.7f}, {240, 0.06f, 0.5f}};
+    mixInto(out, strike(r, body, 0.05f, 0.01f, 1200, 0.5f, 0.4f), frames(0.01f), 1.2f * weight);
+    mixInto(out, rustle(seed + 3, 0.25f, 1.0f), 0, 0.15f);
+    out = room(out, 0.6f, 0.74f, 0.18f);
+    return finish(std::move(out), 0.85f);
+}
+
+
+// Splintering boards: a floor gives way under the player.
+Buffer woodBreak(uint32_t seed) {
+    Rng r(seed);
+    Buffer out;
+    for (int k = 0; k < 7; ++k) {
+        std::vector<Mode> board = {{r.range(140, 260), 0.12f, 1.0f}, {r.range(400, 700), 0.08f, 0.7f}, {r.range(1100, 1900), 0.05f, 0.5f}};
+        mixInto(out, strike(r, board, 0.1f, 0.006f, 6000, 0.6f, 0.4f), frames(r.range(0.0f, 0.45f)), r.range(0.4f, 1.0f));
+    }
+    mixInto(out, grains(r, 500, 0.8f, 1500, 7000, 0.004f, 0.1f), 0, 0.6f);  // splinters and dust
+    mixInto(out, blow(seed + 1, false, 1.2f), frames(0.05f), 0.8f);
+    out = room(out, 0.8f, 0.8f, 0.25f);
+    return finish(std::move(out), 0.95f);
+}
+
+// A small wooden object set into place: two clacks.
+Buffer woodClack(uint32_t seed) {
+    Rng r(seed);
+    std::vector<Mode> piece = {{620, 0.05f, 1.0f}, {1380, 0.035f, 0.7f}, {2750, 0.02f, 0.5f}};
+    Buffer out = strike(r, piece, 0.04f, 0.002f, 7000, 0.3f, 0.2f);
+    mixInto(out, strike(r, piece, 0.04f, 0.002f, 7000, 0.3f, 0.2f), frames(0.07f), 0.6f);
+    out = room(out, 0.5f, 0.7f, 0.15f);
+    return finish(std::move(out), 0.75f);
+}
+
+// Metal mechanisms: a sharp click with a short ring (a trigger, a latch, a ratchet tooth).
+Buffer metalClick(Rng& r, float pitch, float ring) {
+    std::vector<Mode> m = {{pitch, ring, 1.0f}, {pitch * 2.76f, ring * 0.6f, 0.6f}, {pitch * 5.4f, ring * 0.4f, 0.4f}};
+    return strike(r, m, 0.03f, 0.0008f, 12000, 0.5f, ring * 3 + 0.05f);
+}
+
+Buffer clicks(uint32_t seed, int count, float spacing, float pitch, float ring, float peak) {
+    Rng r(seed);
+    Buffer out;
+    for (int k = 0; k < count; ++k) mixInto(out, metalClick(r, pitch * r.range(0.95f, 1.05f), ring), frames(k * spacing), k == count - 1 ? 1.0f : 0.7f);
+    out = room(out, 0.5f, 0.7f, 0.12f);
+    return finish(std::move(out), peak);
+}
+
+// A shotgun blast: a broadband crack, a low boom and the room answering.
+Buffer gunBlast(uint32_t seed) {
+    Rng r(seed);
+    Buffer out(frames(0.6f));
+    Biquad lp = lowpass(5000);
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = timeOf(i);
+        out[i] = 1.2f * lp(r.noise()) * decay60(t, 0.12f) + 0.8f * std::sin(2 * kPi * (55 + 40 * std::exp(-t * 20)) * t) * decay60(t, 0.3f);
+    }
+    for (float& v : out) v = softClip(v * 2.0f);
+    out = reverb(out, 1.3f, 0.84f, 0.35f, 1.2f);
+    return finish(std::move(out), 0.98f);
+}
+
+// A crossbow loosed: the string's twang and the bolt's whoosh.
+Buffer crossbowTwang(uint32_t seed) {
+    Rng r(seed);
+    Buffer out = strike(r, {{180, 0.25f, 1.0f}, {362, 0.18f, 0.5f}, {545, 0.12f, 0.3f}}, 0.01f, 0.001f, 8000, 0.3f, 0.5f);
+    mixInto(out, metalClick(r, 2200, 0.02f), 0, 0.5f);
+    mixInto(out, noiseSwell(r, 0.3f, 0.04f, 2500, 1.2f, 0.15f), frames(0.01f), 0.35f);
+    return finish(std::move(out), 0.85f);
+}
+
+// A heavy splash: falling into the water at the bottom of the well.
+Buffer bigSplash(uint32_t seed) {
+    Buffer out;
+    for (uint32_t k = 0; k < 3; ++k) mixInto(out, footstep(Ground::Water, seed + k, true), frames(0.03f * k), 1.0f);
+    mixInto(out, blow(seed + 9, false, 1.0f), 0, 0.4f);
+    out = reverb(out, 1.2f, 0.85f, 0.4f, 1.0f);  // the shaft's stone walls
+    return finish(std::move(out), 0.9f);
+}
+
+// A small electronic chirp: the remote control.
+Buffer chirp(uint32_t seed) {
+    Rng r(seed);
+    Buffer out(frames(0.18f));
+    Osc o;
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = timeOf(i);
+        float hz = t < 0.08f ? 2200 : 2900;
+        out[i] = (o(hz) > 0 ? 0.3f : -0.3f) * (t < 0.07f || t > 0.09f ? 1.0f : 0.0f);  // two square blips
+    }
+    Biquad lp = lowpass(6000);
+    for (float& v : out) v = lp(v);
+    mixInto(out, metalClick(r, 3000, 0.01f), 0, 0.4f);
+    return finish(std::move(out), 0.5f);
+}
+
+// The mannequin's joints turning: a dry wooden creak.
+Buffer jointCreak(uint32_t seed) {
+    Rng r(seed);
+    Buffer out = creak(r, 0.6f, 40, 90, 700);
+    mixInto(out, woodClack(seed + 1), frames(0.55f), 0.5f);
+    return finish(std::move(out), 0.8f);
+}
+
+// Getting under a bed or out from under it: a body sliding on the floor, the frame touched.
+Buffer underBedSlide(uint32_t seed, bool in) {
+    Rng r(seed);
+    Buffer out = rustle(seed, 1.1f, 0.7f);
+    mixInto(out, footstep(Ground::Carpet, seed + 2, true), frames(in ? 0.7f : 0.1f), 0.6f);
+    mixInto(out, creak(r, 0.35f, 35, 60, 450), frames(in ? 0.2f : 0.6f), 0.3f);
+    out = room(out, 0.5f, 0.7f, 0.12f);
+    return finish(std::move(out), 0.65f);
+}
+
+}  // namespace
+
+std::vector<Recipe> effectRecipes() {
+    std::vector<Recipe> out;
+    auto steps = [&](const std::string& name, Ground g, bool heavy, uint32_t seed) {
+        for (uint32_t k = 1; k <= 4; ++k) out.push_back({name + std::to_string(k), [=] { return footstep(g, seed + k * 101, heavy); }});
+    };
+    steps("footstepWood", Ground::Wood, false, 100);
+    steps("footstepCarpet", Ground::Carpet, false, 200);
+    steps("footstepStone", Ground::Stone, false, 300);
+    steps("footstepGrass", Ground::Grass, false, 400);
+    steps("footstepGravel", Ground::Gravel, false, 500);
+    steps("footstepSnow", Ground::Snow, false, 600);
+    steps("footstepWater", Ground::Water, false, 700);
+    steps("footstepSticky", Ground::Sticky, false, 800);
+    steps("hexmaStepWood", Ground::Wood, true, 900);
+    steps("hexmaStepGravel", Ground::Gravel, true, 1000);
+    steps("hexmaStepSnow", Ground::Snow, true, 1100);
+    for (uint32_t k = 1; k <= 3; ++k)
+        out.push_back({"hexmaLaugh" + std::to_string(k), [=] { return cackle(1200 + k, 5 + static_cast<int>(k), 430 + 25.0f * k, 290); }});
+    out.push_back({"hexmaCackle", [] { return cackle(1300, 11, 480, 260); }});
+    for (uint32_t k = 1; k <= 4; ++k) out.push_back({"floorCreak" + std::to_string(k), [=] { return boardCreak(1400 + k); }});
+    out.push_back({"captureBlow", [] { return blow(1500, true, 1.3f); }});
+    out.push_back({"captureScreech", [] { return screech(1600, 1.6f); }});
+    out.push_back({"playerHit", [] { return blow(1700, false, 0.8f); }});
+    out.push_back({"dayTitleBell", [] { return bellToll(1800, 98.0f); }});
+    out.push_back({"climbOutOfBed", [] { return bedCreaks(1900, 2.6f, 3); }});
+    out.push_back({"crouchDown", [] { return finish(rustle(2000, 0.45f, 1.0f), 0.45f); }});
+    out.push_back({"standUp", [] { return finish(rustle(2100, 0.5f, 0.9f), 0.45f); }});
+    out.push_back({"landJump", [] { return landing(2200, 1.0f); }});
+    out.push_back({"landHard", [] { return landing(2300, 1.8f); }});
+    out.push_back({"fallWind", [] { return windLoop(2400, 6.0f, 520); }});
+    out.push_back({"floorCollapse", [] { return woodBreak(2500); }});
+    out.push_back({"paintingPiecePlaced", [] { return woodClack(2600); }});
+    out.push_back({"mannequinTurn", [] { return jointCreak(2700); }});
+    out.push_back({"underBedIn", [] { return underBedSlide(2800, true); }});
+    out.push_back({"underBedOut", [] { return underBedSlide(2900, false); }});
+    out.push_back({"wellSplash", [] { return bigSplash(3000); }});
+    out.push_back({"shotgunBlast", [] { return gunBlast(3100); }});
+    out.push_back({"shotgunLoad", [] { return clicks(3200, 3, 0.16f, 900, 0.03f, 0.8f); }});   // shell in, pump back and forth
+    out.push_back({"shotgunEmpty", [] { return clicks(3300, 1, 0.0f, 1800, 0.015f, 0.6f); }});  // a dry click
+    out.push_back({"loadedPickup", [] { return clicks(3400, 2, 0.09f, 1200, 0.025f, 0.6f); }});
+    out.push_back({"crossbowShot", [] { return crossbowTwang(3500); }});
+    out.push_back({"crossbowLoad", [] { return clicks(3600, 4, 0.07f, 1500, 0.02f, 0.7f); }});  // the ratchet, then the catch
+    out.push_back({"remoteClick", [] { return chirp(3700); }});
+    out.push_back({"buttonClick", [] { return clicks(3800, 1, 0.0f, 2600, 0.008f, 0.45f); }});
+    return out;
+}
+
+}  // namespace soundgen
