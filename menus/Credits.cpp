@@ -35,12 +35,14 @@ CreditsList parseCredits(std::string_view text) {
     CreditsList out;
     int lineNo = 0;
     size_t pos = 0;
+    std::string section;
     while (pos <= text.size()) {
         size_t end = text.find('\n', pos);
         std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         pos = end == std::string_view::npos ? text.size() + 1 : end + 1;
         ++lineNo;
         std::string row = trim(line);
+        if (row.starts_with("## ")) section = trim(std::string_view(row).substr(3));
         if (row.size() < 2 || row.front() != '|' || row.back() != '|') continue;
         std::vector<std::string> cells;
         size_t start = 1;
@@ -56,7 +58,7 @@ CreditsList parseCredits(std::string_view text) {
             problem("expected 5 cells (asset | what it is | author | licence | source), found " + std::to_string(cells.size()));
             continue;
         }
-        CreditEntry e{cells[0], cells[1], cells[2], cells[3], cells[4], lineNo};
+        CreditEntry e{cells[0], cells[1], cells[2], cells[3], cells[4], section, lineNo};
         if (e.asset.empty() || e.what.empty() || e.author.empty() || e.source.empty()) {
             problem((e.asset.empty() ? std::string("a row") : e.asset) + ": every cell must be filled in");
             continue;

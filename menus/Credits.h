@@ -10,7 +10,8 @@ namespace hexma {
 struct CreditEntry {
     std::string asset;  // the name the scenes use; '*' matches any run of characters
     std::string what, author, licence, source;
-    int line = 0;       // 1-based line in the file
+    std::string section;  // the "## " heading above the row ("Models", "Sounds", ...)
+    int line = 0;         // 1-based line in the file
 };
 
 struct CreditsList {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "menus/ClickContinueButton.h"
+#include "menus/CreditsPanel.h"
 #include "menus/FPSDisplay.h"
 #include "menus/SplashScreen.h"
 
@@ -12,6 +13,7 @@ void registerMenusBehaviours() {
     engine::ComponentRegistry::add<RotateLoadingSnurra>();
     engine::ComponentRegistry::add<ClickContinueButton>();
     engine::ComponentRegistry::add<FPSDisplay>();
+    engine::ComponentRegistry::add<CreditsPanel>();
 }
 
 }  // namespace hexma

@@ -5,7 +5,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/EngineModules.h"
+#include "app/GameRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/io/SceneFile.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
 #include "menus/Credits.h"
+#include "menus/CreditsPanel.h"
 
 namespace {
 
@@ -101,6 +109,79 @@ TEST(Credits, EveryShippedAssetHasAnEntryAndEveryEntryNamesAShippedAsset) {
         bool used = std::any_of(files.begin(), files.end(), [&](const std::string& f) { return hexma::creditCovers(e, f); });
         EXPECT_TRUE(used) << "CREDITS.md line " << e.line << ": " << e.asset << " matches no shipped file";
     }
+}
+
+}  // namespace
+
+namespace {
+
+using hexma::CreditEntry;
+using hexma::parseCredits;
+namespace fs = std::filesystem;
+
+// The menu as the game loads it; the credits button opens the panel over the title screen.
+class MenuCredits : public ::testing::Test {
+protected:
+    engine::Engine eng{[] {
+        engine::EngineConfig c;
+        c.assetsDir = engine::io::findAssetsDir(nullptr);
+        return c;
+    }()};
+    void SetUp() override {
+        hexma::registerEngineComponents();
+        hexma::registerGameBehaviours();
+        hexma::installEngineLoaders(eng);
+        ASSERT_TRUE(eng.loadSceneNow("Menu"));
+        eng.frame(1.0 / 60);
+    }
+    engine::SceneObject* at(const char* path) {
+        engine::SceneObject* o = nullptr;
+        std::string p = path;
+        for (size_t start = 0; start <= p.size();) {
+            size_t slash = p.find('/', start);
+            std::string part = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            if (!o) {
+                for (auto* r : eng.roots())
+                    if (r->name() == part) o = r;
+            } else o = o->findChild(part);
+            if (!o || slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        return o;
+    }
+    std::string shown() { return at("MenuCanvas/CreditsPanel/CreditsText")->getComponent<engine::Text>()->text; }
+    void click(const char* path) { at(path)->getComponent<engine::Button>()->click(); }
+};
+
+TEST_F(MenuCredits, TheCreditsButtonShowsEveryRowPageByPageAndBackCloses) {
+    engine::SceneObject* panel = at("MenuCanvas/CreditsPanel");
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->activeSelf());
+    click("MenuCanvas/Menubackground/allButtons/CreditsButton");
+    EXPECT_TRUE(panel->activeInHierarchy());
+    auto* credits = at("MenuCanvas/Menubackground/allButtons/CreditsButton")->getComponent<hexma::CreditsPanel>();
+    ASSERT_TRUE(credits);
+    ASSERT_GT(credits->pageCount(), 3);
+    EXPECT_EQ(shown(), credits->pages()[0]);
+    EXPECT_EQ(at("MenuCanvas/CreditsPanel/PageLabel")->getComponent<engine::Text>()->text,
+              "1 / " + std::to_string(credits->pageCount()));
+
+    // Paging through shows every row of the list once: a CC-BY author, our sounds, the font.
+    std::ifstream in(fs::path(HEXMA_SOURCE_DIR) / "CREDITS.md");
+    std::stringstream text;
+    text << in.rdbuf();
+    hexma::CreditsList list = parseCredits(text.str());
+    std::string all;
+    for (int i = 0; i < credits->pageCount(); ++i) {
+        all += shown();
+        click("MenuCanvas/CreditsPanel/NextPageButton");
+    }
+    EXPECT_EQ(credits->page(), 0) << "past the last page comes the first";
+    for (const CreditEntry& e : list.entries) EXPECT_NE(all.find(e.asset + ": " + e.what + ". By " + e.author), std::string::npos) << e.asset;
+    click("MenuCanvas/CreditsPanel/PreviousPageButton");
+    EXPECT_EQ(credits->page(), credits->pageCount() - 1);
+    click("MenuCanvas/CreditsPanel/CloseCreditsButton");
+    EXPECT_FALSE(panel->activeSelf());
 }
 
 }  // namespace
