@@ -8,18 +8,13 @@ namespace hexma::seam {
 
 using Expect = engine::SceneName::Expect;
 
-// The car's key flag, the pepper spray, the Christmas packages and the player's sound bank.
+// The car's key flag, the pepper spray and the Christmas packages.
 inline const engine::LaterType kCarType{"checkTheCar", "PickUp, InventoryController"};
 inline const engine::LaterType kSprayType{"sprayPepper", "PickUp"};
 inline const engine::LaterType kPackageType{"PackageDisappearController", "PickUp"};
-inline const engine::LaterType kSoundBankType{"soundEffects", "PickUp"};
 inline const engine::FieldByName<bool> kPlayerHaveCarKey{"checkTheCar", "playerHaveCarKey", "PickUp, InventoryController"};
 inline const engine::FieldByName<float> kSprayTime{"sprayPepper", "sprayTime", "PickUp"};
 inline const engine::FieldByName<bool> kIsDisappeared{"PackageDisappearController", "IsDisappeared", "PickUp"};
-inline const engine::MethodByName kCrossbowLoad{"soundEffects", "CrossbowLoad", "PickUp"};
-inline const engine::MethodByName kLoadedPickup{"soundEffects", "loadedPickup", "PickUp"};
-inline const engine::MethodByName kEmptyShotgun{"soundEffects", "emptyShotgun", "PickUp"};
-inline const engine::MethodByName kLoadShotgun{"soundEffects", "loadShotgun", "PickUp"};
 
 // Objects the view ray meets between items, by name: the house walls, the car body, the far cellar.
 inline const engine::SceneName kHouseWalls{"Scene", "HouseNy", "PickUp", Expect::Some};

@@ -9,6 +9,7 @@
 #include "items/ItemSeams.h"
 #include "items/InventoryController.h"
 #include "player/FPSControllerNEW.h"
+#include "themes_audio/soundEffects.h"
 #include "utilities/Fades.h"
 #include "utilities/HouseNames.h"
 
@@ -58,7 +59,7 @@ void PickUp::fields(engine::Fields& f) {
     f("dropPointPlanka", dropPointPlanka);
     f("dropObjectButton", dropObjectButton);
     f("placeObjectButton", placeObjectButton);
-    f("soundHolder", soundHolder, engine::optional("the player's sound bank, with the sound subsystem"));
+    f("soundHolder", soundHolder);
     f("SpraysoundHolder", SpraysoundHolder);
     f("mittenRing", mittenRing);
     f("avklipptKabelCellar", avklipptKabelCellar, kTarget);
@@ -183,6 +184,8 @@ void PickUp::onCreate() {
     if (auto* inv = inventory()) inv->attachHand(this);
 }
 
+soundEffects* PickUp::sounds() const { return soundHolder ? soundHolder->getComponent<soundEffects>() : nullptr; }
+
 InventoryController* PickUp::inventory() const { return carried<InventoryController>(gameController); }
 
 bool PickUp::landedHard() const {
@@ -287,11 +290,11 @@ void PickUp::standardPickup(engine::SceneObject& hit, Item item) {
             if (oldShotgunLoaded) {
                 for (const Obj* o : {&ammo, &shootButton, &shootRay}) setActive(o->get(), true);
                 playShotgun("Load");
-                seam::kLoadedPickup.call(soundHolder.get());
+                if (auto* bank = sounds()) bank->loadedPickup();
             } else {
                 playShotgun("OpenEmpty");
                 for (const Obj* o : {&shootButton, &shootRay, &ammo}) setActive(o->get(), false);
-                seam::kEmptyShotgun.call(soundHolder.get());
+                if (auto* bank = sounds()) bank->emptyShotgun();
             }
             break;
         case Item::carKey: seam::kPlayerHaveCarKey.write(gameController.get(), true); break;
@@ -331,7 +334,7 @@ void PickUp::pickDart(engine::SceneObject& hit) {
             if (copy) engine::Trace::line("drop").field("item", "arrow").point("pos", p.x, p.y, p.z).end();
         }
     } else {
-        seam::kCrossbowLoad.call(soundHolder.get());
+        if (auto* bank = sounds()) bank->CrossbowLoad();
     }
 }
 
@@ -351,7 +354,7 @@ void PickUp::pickAmmo(engine::SceneObject& hit) {
     setActive(mittenRing.get(), false);
     setActive(names[index(NameText::AmmoText)].get(), false);
     play(plockaUppObject);
-    seam::kLoadShotgun.call(soundHolder.get());
+    if (auto* bank = sounds()) bank->loadShotgun();
 }
 
 void PickUp::openPackage(engine::SceneObject& hit) {

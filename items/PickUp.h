@@ -14,6 +14,7 @@
 namespace hexma {
 
 class InventoryController;
+class soundEffects;
 
 class PickUp : public engine::Behaviour {
     HEXMA_TYPE(PickUp)
@@ -80,6 +81,7 @@ private:
     Obj look_;
 
     InventoryController* inventory() const;
+    soundEffects* sounds() const;  // the player's sound bank on soundHolder
     bool landedHard() const;
     void pass();
     void pickupStep(engine::SceneObject& hit);

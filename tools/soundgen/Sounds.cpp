@@ -538,6 +538,35 @@ std::vector<Recipe> effectRecipes() {
     out.push_back({"crossbowLoad", [] { return clicks(3600, 4, 0.07f, 1500, 0.02f, 0.7f); }});  // the ratchet, then the catch
     out.push_back({"remoteClick", [] { return chirp(3700); }});
     out.push_back({"buttonClick", [] { return clicks(3800, 1, 0.0f, 2600, 0.008f, 0.45f); }});
+    // Picking things up (the hand's clip names).
+    out.push_back({"plockaUppObject", [] {
+                       Buffer b = rustle(3900, 0.35f, 1.0f);
+                       mixInto(b, woodClack(3901), frames(0.12f), 0.5f);
+                       return finish(std::move(b), 0.6f);
+                   }});
+    out.push_back({"plockaUppNyckel", [] { return clicks(4000, 5, 0.045f, 3800, 0.12f, 0.55f); }});  // keys jingle
+    out.push_back({"plockaUppCrossbow", [] {
+                       Buffer b = rustle(4100, 0.4f, 0.9f);
+                       mixInto(b, clicks(4101, 2, 0.1f, 1300, 0.03f, 1.0f), frames(0.1f), 0.5f);
+                       return finish(std::move(b), 0.65f);
+                   }});
+    out.push_back({"pickUpTeddy", [] { return finish(rustle(4200, 0.5f, 0.5f), 0.5f); }});  // soft plush
+    out.push_back({"pickUpGascan", [] {
+                       Rng r(4300);
+                       Buffer b = strike(r, {{210, 0.25f, 1.0f}, {530, 0.15f, 0.6f}, {1240, 0.08f, 0.3f}}, 0.03f, 0.003f, 4000, 0.2f, 0.5f);
+                       mixInto(b, footstep(Ground::Water, 4301, false), frames(0.08f), 0.5f);  // the fuel sloshes
+                       return finish(std::move(b), 0.7f);
+                   }});
+    out.push_back({"sprayHiss", [] {
+                       Rng r(4400);
+                       Buffer b(frames(1.2f));
+                       Biquad hp = highpass(2500), pk = {Biquad::Type::Peak, 6000, 1.0f, 6};
+                       for (size_t i = 0; i < b.size(); ++i) {
+                           float t = timeOf(i);
+                           b[i] = pk(hp(r.noise())) * std::min(1.0f, t / 0.02f) * (t > 1.0f ? decay60(t - 1.0f, 0.15f) : 1.0f);
+                       }
+                       return finish(std::move(b), 0.5f);
+                   }});
     return out;
 }
 
