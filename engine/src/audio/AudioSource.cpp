@@ -126,11 +126,7 @@ void installAudioAssets(Engine& e) {
             Log::warn("sound '" + name + "': " + path + " is not a readable WAV or Ogg Vorbis file");
             return nullptr;
         }
-        if (auto it = captions->find(name); it != captions->end()) {
-            auto data = std::make_shared<ClipData>(*clip->data());
-            data->caption = it->second;
-            clip = std::make_unique<AudioClip>(name, std::move(data));
-        }
+        if (auto it = captions->find(name); it != captions->end()) clip->setCaption(it->second);
         return clip;
     });
 }

@@ -114,8 +114,8 @@ ALuint AudioSystem::Impl::bufferFor(const std::shared_ptr<const ClipData>& d) {
     if (auto it = buffers.find(d.get()); it != buffers.end()) return it->second.id;
     ALuint id = 0;
     alGenBuffers(1, &id);
-    alBufferData(id, d->channels == 2 ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32, d->samples.data(),
-                 static_cast<ALsizei>(d->samples.size() * sizeof(float)), d->rate);
+    alBufferData(id, d->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, d->samples.data(),
+                 static_cast<ALsizei>(d->samples.size() * sizeof(int16_t)), d->rate);
     buffers.emplace(d.get(), Buffer{d, id});
     return id;
 }
@@ -294,6 +294,8 @@ void AudioSystem::updateVoices(float dt) {
 
 int AudioSystem::startVoice(AudioSource* owner, const AudioClip& clip, float gainScale, bool oneShot, const SceneObject* from) {
     impl_->bind();
+    // The first play decodes the clip; a file gone unreadable since plays (and traces) nothing.
+    if (impl_->mixer() && clip.data()->frames() == 0) return -1;
     // What was heard, also headless: the clip and the object that played it.
     if (Trace::enabled()) {
         const SceneObject* src = owner ? &owner->object() : from;

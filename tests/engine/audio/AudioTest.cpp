@@ -275,11 +275,11 @@ TEST(AudioFiles, ClipsLoadFromTheAssetsThenTheBuiltAssetsAndANameWithoutAFileSta
     ASSERT_TRUE(knock);
     EXPECT_EQ(knock->data()->rate, 22050);
     ASSERT_EQ(knock->data()->samples.size(), 4u);
-    EXPECT_NEAR(knock->data()->samples[1], 0.5f, 1e-4f);
-    EXPECT_NEAR(knock->data()->samples[2], -0.5f, 1e-4f);
+    EXPECT_NEAR(knock->data()->sample(1), 0.5f, 1e-4f);
+    EXPECT_NEAR(knock->data()->sample(2), -0.5f, 1e-4f);
     auto* creak = other.asset<AudioClip>("creak");
     ASSERT_TRUE(creak);
-    EXPECT_NEAR(creak->data()->samples[1], 0.25f, 1e-4f);
+    EXPECT_NEAR(creak->data()->sample(1), 0.25f, 1e-4f);
 
     // No stand-in sound for a missing, unreadable or out-of-folder name.
     EXPECT_EQ(other.asset<AudioClip>("footstepGrus"), nullptr);
@@ -289,6 +289,57 @@ TEST(AudioFiles, ClipsLoadFromTheAssetsThenTheBuiltAssetsAndANameWithoutAFileSta
     ASSERT_EQ(log.warnings.size(), 1u);
     EXPECT_NE(log.warnings[0].find("broken"), std::string::npos);
     fs::remove_all(dir);
+}
+
+TEST(AudioFiles, ALengthIsKnownFromTheHeaderAndTheSamplesAreReadOnTheFirstPlay) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("hexma-lazy-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::create_directories(dir / "sounds");
+    hexma::test::writeWav((dir / "sounds" / "tick.wav").string(), std::vector<int16_t>(4410, 1000), 44100);
+    // A chunk before the samples and a data chunk that claims more than the file holds.
+    {
+        std::ofstream f(dir / "sounds" / "short.wav", std::ios::binary);
+        auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+        f.write("RIFF", 4), u32(100), f.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2), u16(16);
+        f.write("LIST", 4), u32(3), f.write("abc\0", 4);  // odd size: padded to even
+        f.write("data", 4), u32(1000);
+        for (int16_t v : {1, 2, 3}) f.write(reinterpret_cast<const char*>(&v), 2);
+    }
+    struct Case { const char* label; std::string path; int channels, rate; size_t frames; } cases[] = {
+        {"plain wav", (dir / "sounds" / "tick.wav").string(), 1, 44100, 4410},
+        {"truncated wav", (dir / "sounds" / "short.wav").string(), 1, 8000, 3},
+        {"packaged ogg", std::string(HEXMA_CACHE_DIR) + "/sounds/doorWoodOpen.ogg", 1, 22050, 9245},
+    };
+    for (auto& k : cases) {
+        auto clip = AudioClip::fromFile(k.label, k.path);
+        ASSERT_TRUE(clip) << k.label;
+        EXPECT_FALSE(clip->decoded()) << k.label;
+        const float probed = clip->length();
+        const int channels = clip->channels();
+        EXPECT_EQ(channels, k.channels) << k.label;
+        EXPECT_EQ(clip->rate(), k.rate) << k.label;
+        EXPECT_FLOAT_EQ(probed, static_cast<float>(k.frames) / static_cast<float>(k.rate)) << k.label;
+        const auto& d = clip->data();
+        EXPECT_TRUE(clip->decoded()) << k.label;
+        EXPECT_EQ(d->channels, channels) << k.label;
+        EXPECT_GT(d->frames(), 0u) << k.label;
+        EXPECT_FLOAT_EQ(static_cast<float>(d->frames()) / static_cast<float>(d->rate), probed) << k.label;
+    }
+
+    // A file that goes away between the scene naming it and its first play: nothing plays, no crash.
+    hexma::test::LogCapture log;
+    Engine e;
+    auto clip = AudioClip::fromFile("tick", (dir / "sounds" / "tick.wav").string());
+    ASSERT_TRUE(clip);
+    fs::remove_all(dir);
+    auto* s = e.createObject("clock").addComponent<AudioSource>();
+    s->setClip(clip.get());
+    s->play();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(e.service<AudioSystem>().activeVoices(), 0);
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("tick"), std::string::npos);
 }
 
 TEST(AudioQuiet, AHeadlessRunPrintsNothingAboutAudio) {

@@ -71,7 +71,7 @@ private:
     void updateVoices(float dt);
 };
 
-// Installs the AudioClip asset loader (sounds/<name>.wav, .ogg, else a generated sound).
+// Installs the AudioClip asset loader (sounds/<name>.wav or .ogg; no file, no clip).
 void installAudioAssets(Engine& e);
 // Makes the audio component types known to scene files.
 void registerAudioComponents();
