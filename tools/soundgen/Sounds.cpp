@@ -492,6 +492,82 @@ Buffer underBedSlide(uint32_t seed, bool in) {
     return finish(std::move(out), 0.65f);
 }
 
+// ---------- doors, drawers, cupboards ----------
+
+// A drawer on wooden runners: a fast, rough stick-slip in the cabinet's body; it opens to a soft
+// stop with its contents shifting, and shuts with a knock.
+Buffer drawer(uint32_t seed, bool open) {
+    Rng r(seed);
+    const float slide = r.range(0.35f, 0.45f);
+    Buffer out = creak(r, slide, 90, 160, 900);
+    mixInto(out, noiseSwell(r, slide, slide * 0.3f, 1400, 0.8f, slide), 0, 0.35f);  // the rubbing
+    const std::vector<Mode> box = {{180, 0.08f, 1.0f}, {410, 0.06f, 0.7f}, {950, 0.04f, 0.4f}};
+    if (open) {
+        mixInto(out, strike(r, box, 0.05f, 0.003f, 3000, 0.2f, 0.25f), frames(slide), 0.35f);
+        mixInto(out, grains(r, 30, 0.15f, 2000, 6000, 0.01f, 0.02f), frames(slide + 0.02f), 0.2f);
+    } else {
+        mixInto(out, strike(r, box, 0.05f, 0.004f, 5000, 0.4f, 0.35f), frames(slide), 1.0f);
+    }
+    out = room(out, 0.5f, 0.7f, 0.15f);
+    return finish(std::move(out), open ? 0.6f : 0.7f);
+}
+
+// A cupboard or wardrobe door: the latch, a short hinge creak, and on shutting the leaf's knock.
+Buffer cupboard(uint32_t seed, bool open) {
+    Rng r(seed);
+    const float swing = r.range(0.3f, 0.45f);
+    Buffer hinge = creak(r, swing, 25, 50, 650);
+    const std::vector<Mode> leaf = {{240, 0.07f, 1.0f}, {560, 0.05f, 0.6f}, {1300, 0.03f, 0.4f}};
+    Buffer out;
+    if (open) {
+        mixInto(out, metalClick(r, 2400, 0.01f), 0, 0.5f);
+        mixInto(out, hinge, frames(0.05f), 0.8f);
+    } else {
+        mixInto(out, hinge, 0, 0.6f);
+        mixInto(out, strike(r, leaf, 0.05f, 0.003f, 5000, 0.35f, 0.3f), frames(swing), 1.0f);
+        mixInto(out, metalClick(r, 2400, 0.01f), frames(swing + 0.01f), 0.5f);
+    }
+    out = room(out, 0.5f, 0.7f, 0.15f);
+    return finish(std::move(out), 0.65f);
+}
+
+// A locked door tried: the handle goes down, the leaf knocks against its bolt three times,
+// the handle springs back.
+Buffer lockedRattle(uint32_t seed) {
+    Rng r(seed);
+    Buffer out;
+    mixInto(out, metalClick(r, 1500, 0.02f), 0, 0.5f);
+    const std::vector<Mode> leaf = {{95, 0.1f, 1.0f}, {210, 0.08f, 0.8f}, {480, 0.05f, 0.5f}, {1150, 0.03f, 0.3f}};
+    float t = 0.06f;
+    for (int k = 0; k < 3; ++k, t += r.range(0.08f, 0.11f)) {
+        mixInto(out, strike(r, leaf, 0.05f, 0.003f, 3500, 0.3f, 0.3f), frames(t), k == 0 ? 1.0f : 0.7f);
+        mixInto(out, metalClick(r, 800, 0.03f), frames(t), 0.4f);
+    }
+    mixInto(out, metalClick(r, 1300, 0.02f), frames(t + 0.1f), 0.4f);
+    out = room(out, 0.7f, 0.75f, 0.2f);
+    return finish(std::move(out), 0.75f);
+}
+
+// A key unlocks a door: it scrapes into the lock, turns two wards, and the bolt slides back.
+Buffer unlock(uint32_t seed) {
+    Rng r(seed);
+    Buffer out = grains(r, 60, 0.18f, 3000, 8000, 0.004f, 0.05f);
+    for (int k = 0; k < 2; ++k) mixInto(out, metalClick(r, 2000 + 300.0f * k, 0.015f), frames(0.25f + 0.07f * k), 0.5f);
+    const std::vector<Mode> bolt = {{320, 0.06f, 1.0f}, {760, 0.05f, 0.7f}, {1900, 0.03f, 0.4f}};
+    mixInto(out, strike(r, bolt, 0.03f, 0.002f, 6000, 0.4f, 0.3f), frames(0.42f), 1.0f);
+    out = room(out, 0.6f, 0.72f, 0.15f);
+    return finish(std::move(out), 0.7f);
+}
+
+// An old door swung slowly: a long, low groan of a dry hinge.
+Buffer hingeGroan(uint32_t seed) {
+    Rng r(seed);
+    Buffer out = creak(r, 1.6f, 8, 22, 260);
+    mixInto(out, creak(r, 1.2f, 30, 55, 780), frames(0.3f), 0.25f);  // the upper hinge answers
+    out = room(out, 0.9f, 0.8f, 0.25f);
+    return finish(std::move(out), 0.7f);
+}
+
 }  // namespace
 
 std::vector<Recipe> effectRecipes() {
@@ -567,6 +643,15 @@ std::vector<Recipe> effectRecipes() {
                        }
                        return finish(std::move(b), 0.5f);
                    }});
+    // Doors, drawers and cupboards of the house (the wooden, iron, gate and glass door swings
+    // are packaged recordings).
+    out.push_back({"drawerOpen", [] { return drawer(4500, true); }});
+    out.push_back({"drawerClose", [] { return drawer(4600, false); }});
+    out.push_back({"cupboardOpen", [] { return cupboard(4700, true); }});
+    out.push_back({"cupboardClose", [] { return cupboard(4800, false); }});
+    out.push_back({"doorLocked", [] { return lockedRattle(4900); }});
+    out.push_back({"doorUnlock", [] { return unlock(5000); }});
+    out.push_back({"doorHingeCreak", [] { return hingeGroan(5100); }});
     return out;
 }
 
