@@ -568,6 +568,74 @@ Buffer hingeGroan(uint32_t seed) {
     return finish(std::move(out), 0.7f);
 }
 
+// ---------- things falling over (noise makers) ----------
+
+// An object hits the boards and bounces: each bounce a weaker, shorter strike of its modes.
+Buffer bounces(Rng& r, const std::vector<Mode>& modes, int count, float first, float exciteHz, float direct) {
+    Buffer out;
+    float t = 0, gap = first, gain = 1;
+    for (int k = 0; k < count; ++k, t += gap, gap *= r.range(0.55f, 0.7f), gain *= r.range(0.4f, 0.6f))
+        mixInto(out, strike(r, modes, 0.03f, 0.002f, exciteHz, direct, 0.8f), frames(t), gain);
+    return out;
+}
+
+// A plate breaks on the floor: a bright ceramic crack and the shards skittering away.
+Buffer plateShatter(uint32_t seed) {
+    Rng r(seed);
+    Buffer out = strike(r, {{1850, 0.12f, 1.0f}, {3400, 0.09f, 0.8f}, {5200, 0.06f, 0.6f}, {7300, 0.04f, 0.4f}}, 0.04f, 0.001f,
+                        12000, 0.6f, 0.5f);
+    mixInto(out, grains(r, 260, 0.9f, 2500, 9000, 0.012f, 0.03f), 0, 0.7f);
+    mixInto(out, footstep(Ground::Wood, seed + 3, false), 0, 0.3f);  // the board it lands on
+    out = room(out, 0.6f, 0.74f, 0.2f);
+    return finish(std::move(out), 0.85f);
+}
+
+// A brass candlestick falls: an inharmonic metal ring, two bounces and a roll.
+Buffer metalClang(uint32_t seed) {
+    Rng r(seed);
+    const std::vector<Mode> brass = {{430, 0.9f, 1.0f}, {1180, 0.7f, 0.7f}, {2230, 0.5f, 0.5f}, {3610, 0.35f, 0.3f}};
+    Buffer out = bounces(r, brass, 3, 0.22f, 9000, 0.3f);
+    mixInto(out, grains(r, 80, 0.8f, 900, 2500, 0.02f, 0.4f), frames(0.35f), 0.15f);  // rolling on the boards
+    out = room(out, 0.7f, 0.78f, 0.22f);
+    return finish(std::move(out), 0.8f);
+}
+
+// A picture falls off the wall: the wooden frame clatters flat onto the floor.
+Buffer frameFall(uint32_t seed) {
+    Rng r(seed);
+    const std::vector<Mode> frame = {{150, 0.1f, 1.0f}, {380, 0.07f, 0.8f}, {900, 0.05f, 0.6f}, {2100, 0.03f, 0.3f}};
+    Buffer out = bounces(r, frame, 2, 0.09f, 5000, 0.5f);
+    mixInto(out, blow(seed + 1, false, 0.5f), 0, 0.3f);  // the flat slap of the canvas
+    out = room(out, 0.6f, 0.74f, 0.2f);
+    return finish(std::move(out), 0.85f);
+}
+
+// A cardboard box tips over: a dull, papery thud.
+Buffer boxThud(uint32_t seed) {
+    Rng r(seed);
+    Buffer out = strike(r, {{95, 0.06f, 1.0f}, {230, 0.04f, 0.6f}, {520, 0.03f, 0.3f}}, 0.08f, 0.01f, 1800, 0.8f, 0.3f);
+    mixInto(out, rustle(seed + 1, 0.25f, 0.8f), 0, 0.3f);
+    out = room(out, 0.5f, 0.7f, 0.15f);
+    return finish(std::move(out), 0.75f);
+}
+
+// A wooden thing knocked over onto the boards: a chair, a lamp, a stool.
+Buffer woodTopple(uint32_t seed) {
+    Rng r(seed);
+    const std::vector<Mode> wood = {{120, 0.12f, 1.0f}, {290, 0.09f, 0.8f}, {640, 0.06f, 0.5f}, {1500, 0.04f, 0.3f}};
+    Buffer out = bounces(r, wood, 3, 0.14f, 4000, 0.5f);
+    mixInto(out, footstep(Ground::Wood, seed + 5, true), 0, 0.5f);
+    out = room(out, 0.7f, 0.76f, 0.22f);
+    return finish(std::move(out), 0.85f);
+}
+
+// The hall clock strikes: three tolls of a small, bright bell over the case's tick.
+Buffer clockStrike(uint32_t seed) {
+    Buffer out;
+    for (int k = 0; k < 3; ++k) mixInto(out, bellToll(seed + static_cast<uint32_t>(k), 330), frames(1.4f * k), 1.0f);
+    return finish(std::move(out), 0.8f);
+}
+
 }  // namespace
 
 std::vector<Recipe> effectRecipes() {
@@ -652,6 +720,13 @@ std::vector<Recipe> effectRecipes() {
     out.push_back({"doorLocked", [] { return lockedRattle(4900); }});
     out.push_back({"doorUnlock", [] { return unlock(5000); }});
     out.push_back({"doorHingeCreak", [] { return hingeGroan(5100); }});
+    // Things that fall or are knocked over and alert her (the noise makers' landing sounds).
+    out.push_back({"plateShatter", [] { return plateShatter(5200); }});
+    out.push_back({"candlestickFall", [] { return metalClang(5300); }});
+    out.push_back({"paintingFall", [] { return frameFall(5400); }});
+    out.push_back({"boxFall", [] { return boxThud(5500); }});
+    out.push_back({"furnitureFall", [] { return woodTopple(5600); }});
+    out.push_back({"clockStrike", [] { return clockStrike(5700); }});
     return out;
 }
 
