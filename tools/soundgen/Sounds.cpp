@@ -636,6 +636,128 @@ Buffer clockStrike(uint32_t seed) {
     return finish(std::move(out), 0.8f);
 }
 
+// ---------- using items on the house (the hand's target sounds) ----------
+
+// A heavy metal part: a low clunk with a short ring (a bolt, a crank, a safe's handle).
+Buffer clunk(Rng& r, float pitch, float ring) {
+    const std::vector<Mode> m = {{pitch, ring, 1.0f}, {pitch * 2.3f, ring * 0.7f, 0.7f}, {pitch * 4.1f, ring * 0.5f, 0.4f},
+                                 {pitch * 6.7f, ring * 0.3f, 0.2f}};
+    return strike(r, m, 0.03f, 0.002f, 5000, 0.5f, ring * 3 + 0.1f);
+}
+
+// Pliers or a cutter closing on metal: the jaws' click and the snap of the cut.
+Buffer snip(uint32_t seed, float size) {
+    Rng r(seed);
+    Buffer out = metalClick(r, 1800 / size, 0.02f);
+    mixInto(out, clunk(r, 700 / size, 0.05f * size), frames(0.12f), 1.0f);
+    mixInto(out, grains(r, 20, 0.1f, 3000, 9000, 0.004f, 0.01f), frames(0.12f), 0.5f);
+    if (size > 1) mixInto(out, clicks(seed + 1, 6, 0.05f, 2600, 0.03f, 1.0f), frames(0.2f), 0.4f);  // the chain falls
+    out = room(out, 0.6f, 0.72f, 0.15f);
+    return finish(std::move(out), 0.75f);
+}
+
+// A nailed plank prised off: the nails squeal out of the wood, the plank comes free.
+Buffer plankOff(uint32_t seed) {
+    Rng r(seed);
+    Buffer out = creak(r, 0.5f, 120, 220, 1400);
+    mixInto(out, creak(r, 0.4f, 140, 260, 1700), frames(0.45f), 0.8f);
+    mixInto(out, woodClack(seed + 1), frames(0.9f), 0.8f);
+    out = room(out, 0.6f, 0.74f, 0.18f);
+    return finish(std::move(out), 0.75f);
+}
+
+// A heavy door of steel (a safe, a weapon locker): the handle, the bolts, and either a locked
+// thud or the slow swing on its hinges.
+Buffer heavyDoor(uint32_t seed, bool opens, float pitch) {
+    Rng r(seed);
+    Buffer out = metalClick(r, 1100, 0.03f);
+    mixInto(out, clunk(r, pitch, 0.12f), frames(0.1f), 1.0f);
+    if (opens) mixInto(out, creak(r, 1.0f, 10, 26, pitch * 1.8f), frames(0.3f), 0.7f);
+    else mixInto(out, clunk(r, pitch * 1.1f, 0.08f), frames(0.32f), 0.7f);
+    out = room(out, 0.8f, 0.78f, 0.22f);
+    return finish(std::move(out), 0.8f);
+}
+
+// A camera struck: its plastic case cracks and the lens breaks.
+Buffer cameraSmash(uint32_t seed) {
+    Rng r(seed);
+    Buffer out = strike(r, {{900, 0.03f, 1.0f}, {2100, 0.02f, 0.7f}, {4300, 0.015f, 0.5f}}, 0.05f, 0.001f, 10000, 0.7f, 0.2f);
+    mixInto(out, grains(r, 150, 0.5f, 3000, 10000, 0.008f, 0.02f), frames(0.01f), 0.6f);
+    mixInto(out, blow(seed + 1, false, 0.4f), 0, 0.4f);
+    out = room(out, 0.6f, 0.74f, 0.18f);
+    return finish(std::move(out), 0.85f);
+}
+
+// Something soft and heavy set down: a melon, a piece of meat on a plate.
+Buffer softPlace(uint32_t seed, bool wet) {
+    Rng r(seed);
+    Buffer out = strike(r, {{110, 0.05f, 1.0f}, {260, 0.03f, 0.6f}}, 0.1f, 0.012f, 1200, 0.6f, 0.25f);
+    if (wet) mixInto(out, footstep(Ground::Sticky, seed + 1, false), 0, 0.6f);
+    else mixInto(out, woodClack(seed + 2), frames(0.02f), 0.2f);
+    out = room(out, 0.5f, 0.7f, 0.15f);
+    return finish(std::move(out), 0.7f);
+}
+
+// A lever pulled: a ratchet, then it drops into its notch with a clunk.
+Buffer leverPull(uint32_t seed) {
+    Rng r(seed);
+    Buffer out = creak(r, 0.3f, 40, 70, 900);
+    mixInto(out, clicks(seed + 1, 4, 0.06f, 1400, 0.02f, 1.0f), frames(0.05f), 0.5f);
+    mixInto(out, clunk(r, 260, 0.1f), frames(0.35f), 1.0f);
+    out = room(out, 0.7f, 0.76f, 0.2f);
+    return finish(std::move(out), 0.8f);
+}
+
+// A screwdriver turning a screw: a few squeaky quarter turns.
+Buffer screwTurns(uint32_t seed) {
+    Rng r(seed);
+    Buffer out;
+    for (int k = 0; k < 4; ++k) {
+        mixInto(out, creak(r, 0.18f, 160, 260, 2200), frames(0.24f * k), 0.8f);
+        mixInto(out, metalClick(r, 3200, 0.008f), frames(0.24f * k + 0.18f), 0.3f);
+    }
+    out = room(out, 0.5f, 0.7f, 0.12f);
+    return finish(std::move(out), 0.6f);
+}
+
+// Seeds poured into a bowl: a rising then thinning patter.
+Buffer seedPour(uint32_t seed) {
+    Rng r(seed);
+    Buffer out = grains(r, 900, 1.4f, 2500, 8000, 0.003f, 0.5f);
+    out = room(out, 0.5f, 0.7f, 0.12f);
+    return finish(std::move(out), 0.55f);
+}
+
+// A wooden hatch heaved open: a long creak, then it falls back against the floor.
+Buffer hatchOpen(uint32_t seed) {
+    Rng r(seed);
+    Buffer out = creak(r, 1.1f, 12, 30, 330);
+    mixInto(out, woodTopple(seed + 1), frames(1.05f), 0.9f);
+    out = room(out, 0.9f, 0.8f, 0.25f);
+    return finish(std::move(out), 0.85f);
+}
+
+// A padlock or combination lock opens: the dial's clicks (if any), the shackle springs free.
+Buffer lockOpen(uint32_t seed, int dialClicks) {
+    Rng r(seed);
+    Buffer out;
+    if (dialClicks > 0) mixInto(out, clicks(seed + 1, dialClicks, 0.05f, 3400, 0.008f, 1.0f), 0, 0.4f);
+    const size_t at = frames(dialClicks * 0.05f + 0.05f);
+    mixInto(out, unlock(seed + 2), at, 0.6f);
+    mixInto(out, metalClick(r, 1600, 0.06f), at + frames(0.45f), 0.7f);
+    out = room(out, 0.5f, 0.7f, 0.12f);
+    return finish(std::move(out), 0.7f);
+}
+
+// A crank or wheel turned: an iron axle grinding round, a pawl clicking over each tooth.
+Buffer crankTurn(uint32_t seed) {
+    Rng r(seed);
+    Buffer out = creak(r, 1.8f, 20, 45, 520);
+    mixInto(out, clicks(seed + 1, 12, 0.14f, 1300, 0.02f, 1.0f), 0, 0.35f);
+    out = room(out, 0.8f, 0.78f, 0.2f);
+    return finish(std::move(out), 0.75f);
+}
+
 }  // namespace
 
 std::vector<Recipe> effectRecipes() {
@@ -727,6 +849,30 @@ std::vector<Recipe> effectRecipes() {
     out.push_back({"boxFall", [] { return boxThud(5500); }});
     out.push_back({"furnitureFall", [] { return woodTopple(5600); }});
     out.push_back({"clockStrike", [] { return clockStrike(5700); }});
+    // Using an item on the house (the hand's target clip names).
+    out.push_back({"klippKabel", [] { return snip(5800, 0.8f); }});
+    out.push_back({"cutChain", [] { return snip(5900, 1.6f); }});
+    out.push_back({"taBortPlanka", [] { return plankOff(6000); }});
+    out.push_back({"safeDoordoorLocked", [] { return heavyDoor(6100, false, 150); }});
+    out.push_back({"safeDoorOpen", [] { return heavyDoor(6200, true, 150); }});
+    out.push_back({"vapenDoorOpen", [] { return heavyDoor(6300, true, 240); }});
+    out.push_back({"hitCam", [] { return cameraSmash(6400); }});
+    out.push_back({"placeBattery", [] { return clicks(6500, 2, 0.08f, 1700, 0.02f, 0.6f); }});
+    out.push_back({"placebrunnsvev", [] {
+                       Rng r(6600);
+                       Buffer b = clunk(r, 330, 0.1f);
+                       return finish(room(b, 0.6f, 0.74f, 0.18f), 0.75f);
+                   }});
+    out.push_back({"placeMelon", [] { return softPlace(6700, false); }});
+    out.push_back({"meatPlate", [] { return softPlace(6800, true); }});
+    out.push_back({"drarIspak", [] { return leverPull(6900); }});
+    out.push_back({"vind2Dooropen", [] { return hingeGroan(7000); }});
+    out.push_back({"vind2Lockopen", [] { return lockOpen(7100, 0); }});
+    out.push_back({"openSpinLock", [] { return lockOpen(7200, 8); }});
+    out.push_back({"skruva", [] { return screwTurns(7300); }});
+    out.push_back({"fillSeed", [] { return seedPour(7400); }});
+    out.push_back({"openSpiderLucka", [] { return hatchOpen(7500); }});
+    out.push_back({"snurraWheelCrank", [] { return crankTurn(7600); }});
     return out;
 }
 
