@@ -97,6 +97,10 @@ RunExtras::RunExtras(engine::Engine& e, const Options& opt, engine::Window* wind
         rs.requestScreenshot(s.path, s.at < 0 ? engine::RenderSystem::kAtEnd : s.at);
     if (!opt.view.empty()) rs.setViewObject(opt.view);
     if (!opt.watches.empty()) watches_ = std::make_unique<engine::io::FieldWatches>(opt.watches);
+#ifdef HEXMA_WITH_AUDIO
+    // A headless run's mix is only rendered when it is recorded: nobody hears it otherwise.
+    if (!window && opt.recordAudioPath.empty()) e.service<engine::AudioSystem>().setSilent(true);
+#endif
     if (!opt.recordAudioPath.empty()) {
 #ifdef HEXMA_WITH_AUDIO
         bool recording = !window && e.service<engine::AudioSystem>().recordTo(opt.recordAudioPath);

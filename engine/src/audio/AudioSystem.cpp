@@ -54,7 +54,8 @@ struct AudioSystem::Impl {
     uint64_t nextOrder = 1;
     bool warnedFull = false;
 
-    bool mixer() const { return context != nullptr; }
+    bool silent = false;  // set: voices run by the clock alone, nothing is mixed or decoded
+    bool mixer() const { return context != nullptr && !silent; }
     void bind() const {
         if (context && alcGetCurrentContext() != context) alcMakeContextCurrent(context);
     }
@@ -176,6 +177,13 @@ AudioSystem::~AudioSystem() {
 
 bool AudioSystem::hasMixer() const { return impl_->mixer(); }
 
+bool AudioSystem::setSilent(bool on) {
+    for (const auto& v : impl_->voices)
+        if (v.busy) return on == impl_->silent;
+    impl_->silent = on;
+    return true;
+}
+
 bool AudioSystem::openDevice() {
     if (clock_ == Clock::Device) return true;
     if (!impl_->mixer()) return false;
@@ -237,7 +245,7 @@ void AudioSystem::render(float* out, int frames) {
 void AudioSystem::run(Phase, float dt) {
     impl_->bind();
     updateListener();
-    if (clock_ == Clock::Frame) {
+    if (clock_ == Clock::Frame && impl_->mixer()) {
         // Headless: the mix advances with the unscaled frame time and is thrown away.
         pendingFrames_ += static_cast<double>(dt) * kRate;
         while (pendingFrames_ >= 1.0) {

@@ -1,6 +1,7 @@
 // Sources, one-shots, the listener and the mixer, rendered offline through the loopback device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -340,6 +341,45 @@ TEST(AudioFiles, ALengthIsKnownFromTheHeaderAndTheSamplesAreReadOnTheFirstPlay) 
     EXPECT_EQ(e.service<AudioSystem>().activeVoices(), 0);
     ASSERT_EQ(log.warnings.size(), 1u);
     EXPECT_NE(log.warnings[0].find("tick"), std::string::npos);
+}
+
+TEST(AudioSilent, ASilentRunKeepsEveryClockWithoutDecodingOrMixing) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("hexma-silent-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::create_directories(dir);
+    hexma::test::writeWav((dir / "step.wav").string(), std::vector<int16_t>(24000, 8000), 48000);  // 0.5 s
+    Engine e;
+    auto& audio = e.service<AudioSystem>();
+    ASSERT_TRUE(audio.setSilent(true));
+    EXPECT_FALSE(audio.hasMixer());
+    auto step = AudioClip::fromFile("step", (dir / "step.wav").string());
+    ASSERT_TRUE(step);
+    auto make = [&](const char* name, bool loop) {
+        auto* s = e.createObject(name).addComponent<AudioSource>();
+        s->setPlayOnActivation(false);
+        s->setClip(step.get());
+        s->setLoop(loop);
+        s->play();
+        return s;
+    };
+    AudioSource* once = make("once", false);
+    AudioSource* looped = make("looped", true);
+    EXPECT_FALSE(audio.setSilent(false)) << "switched while something plays";
+    auto run = [&](int n) { for (int i = 0; i < n; ++i) e.frame(1.0 / 60); };
+    run(24);  // 0.4 s
+    EXPECT_TRUE(once->isPlaying());
+    audio.setPaused(true);
+    run(60);  // paused: the clock holds
+    EXPECT_TRUE(once->isPlaying());
+    audio.setPaused(false);
+    run(9);  // past 0.5 s of playing
+    EXPECT_FALSE(once->isPlaying());
+    EXPECT_TRUE(looped->isPlaying());
+    EXPECT_FALSE(step->decoded());
+    std::vector<float> out(200);
+    audio.render(out.data(), 100);
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
+    fs::remove_all(dir);
 }
 
 TEST(AudioQuiet, AHeadlessRunPrintsNothingAboutAudio) {

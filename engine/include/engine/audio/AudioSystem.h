@@ -29,8 +29,12 @@ public:
     Clock clock() const { return clock_; }
     // Renders `frames` stereo frames (interleaved L R), clipped to -1..1.
     void render(float* out, int frames);
-    // False if OpenAL could not be set up; sources then play silently by the clock.
+    // False if OpenAL could not be set up, or while silent; sources then play silently by the clock.
     bool hasMixer() const;
+    // Headless runs that nobody hears (no device, no recording): sources keep their clocks
+    // (lengths, loops, pause) but nothing is decoded or mixed. False, and nothing changes, once
+    // something plays.
+    bool setSilent(bool on);
     // Headless: keeps the mix that the frame clock renders and writes it to `path` as a 16-bit
     // stereo WAV when the system closes. False (nothing kept) without a mixer or with a device.
     bool recordTo(std::string path);
