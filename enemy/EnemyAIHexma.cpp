@@ -1,9 +1,15 @@
 #include "enemy/EnemyAIHexma.h"
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "enemy/HexmaFootstep.h"
+#include "enemy/BedEyes.h"
 #include "enemy/PeerFields.h"
+#include "enemy/SaunaAndCar.h"
+#include "flow/Achievements.h"
+#include "flow/playerCaughtUnderBed.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/HeadLookAt.h"
 #include "engine/core/Engine.h"
@@ -17,7 +23,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/Store.h"
 #include "player/FPSControllerNEW.h"
+#include "player/HidingSeams.h"
 #include "player/playerCrawl.h"
+#include "themes_audio/soundEffects.h"
 #include "utilities/CaptureRequests.h"
 #include "utilities/Fades.h"
 #include "utilities/SettingsKeys.h"
@@ -184,6 +192,7 @@ void EnemyAIHexma::fields(engine::Fields& f) {
     f("bastuTimer", bastuTimer);
     f("bastuDoorTimer", bastuDoorTimer);
     f("bastuSafeTimer", bastuSafeTimer);
+    f("StartbastuSafeTimer", StartbastuSafeTimer);
     f("hitByArrow", hitByArrow);
     f("hitByGun", hitByGun);
     f("hitByCar", hitByCar);
@@ -211,6 +220,7 @@ void EnemyAIHexma::methods(engine::Methods& m) {
     m("Playercaught", &EnemyAIHexma::Playercaught);
     m("disableHeadFollow", &EnemyAIHexma::disableHeadFollow);
     m("disableOnlyHeadFollow", &EnemyAIHexma::disableOnlyHeadFollow);
+    m("facePlayerBed", &EnemyAIHexma::facePlayerBed);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -224,8 +234,28 @@ void EnemyAIHexma::onCreate() {
             .field("seePlayer", seePlayer)
             .field("huntPlayer", huntPlayer)
             .field("hexmaIsFollow", hexmaIsFollow)
-            .field("speed", navComponent ? navComponent->speed : 0.0f)
+            .field("speed", navComponent ? navComponent->speed : 0.0f);
+        l.object("hiding")
+            .field("playerHiding", playerHiding)
+            .field("playerInHole", playerInHole)
+            .field("playerHidingUnderBed", playerHidingUnderBed)
+            .field("playerHidingInCoffin", playerHidingInCoffin)
+            .field("playerHidingInCoffinBackyard", playerHidingInCoffinBackyard)
+            .field("playerHidingInCar", playerHidingInCar)
+            .field("timerBed", timerBed)
+            .field("hexmaLookUnderBed", hexmaLookUnderBed)
+            .field("hexmaStandBesideCar", hexmaStandBesideCar)
             .close();
+        l.object("sauna")
+            .field("hexmaInBastu", hexmaInBastu)
+            .field("bastuswitchOn", bastuswitchOn)
+            .field("bastuBomNere", bastuBomNere)
+            .field("bastuTimeOff", bastuTimeOff)
+            .field("bastuTimer", bastuTimer)
+            .field("bastuDoorTimer", bastuDoorTimer)
+            .field("bastuSafeTimer", bastuSafeTimer)
+            .close();
+        l.close();
     });
 }
 
@@ -362,6 +392,7 @@ const char* EnemyAIHexma::situation() const {
     if (PlayerEscaped || PlayerDead) return "stopped";
     if (hitFlagSet()) return "disabled";
     if (playerGetCaught) return "catching";
+    if (searching()) return "searching";
     if (huntPlayer && hexmaIsFollow) return "hunting";
     if (startTimerSearch && HexmaSearching) return "lookingAround";
     if (hexmaSeeDoor || hexmaSeeLockedDoor) return "door";
@@ -403,11 +434,14 @@ void EnemyAIHexma::onPhysicsStep() {
     catchTrigger();
     if (!gameOverForHer() && !hitFlagSet()) {
         // The hiding-spot check runs before the noise response, the hiding-place redirect after it.
+        hidingSpotCheck();
         noiseResponse();
+        redirectToHidingPlace();
         HexmaDecisions();
     }
     if (playerNearHexma && !gameOverForHer() && !playerHiding && playerPos) turnTowards(playerPos->position());
-    // The sauna trap and the pepper blindness run last, with their own behaviours.
+    if (hexmaInBastu) saunaTrap();
+    // The pepper blindness runs last, with its own behaviour.
 
     if (seePlayer && !sawPlayer_) engine::Trace::line("hexma_sees").field("target", target ? target->name() : "");
     sawPlayer_ = seePlayer;
@@ -822,6 +856,193 @@ void EnemyAIHexma::noiseResponse() {
     }
 }
 
+// ---------------------------------------------------------------- hiding places
+
+namespace {
+constexpr float kAtTheSpot = 4.0f;     // m from the standing point: she is at the place
+constexpr float kSearchSeconds = 3.0f; // standing there before she looks or pulls him out
+constexpr float kBastuDoorHold = 20.0f, kBastuRelease = 30.0f;
+}  // namespace
+
+const char* EnemyAIHexma::hidingPlaceName() const {
+    if (playerHidingUnderBed) {
+        if (hidingUnderBed3) return "bed3";
+        if (hidingUnderBed2) return "bed2";
+        return "bed1";
+    }
+    if (playerHidingInCoffin) return "coffin";
+    if (playerHidingInCoffinBackyard) return "coffinBY";
+    if (playerHidingInCar) return "car";
+    return nullptr;
+}
+
+void EnemyAIHexma::traceSearch(uint8_t phase) {
+    if (searchPhase_ >= phase) return;
+    searchPhase_ = phase;
+    static constexpr const char* kPhases[] = {"", "go", "stand", "look"};
+    auto line = engine::Trace::line("hexma_search");
+    const char* place = hidingPlaceName();
+    line.field("place", place ? place : "").field("phase", kPhases[phase]);
+    if (phase == kSearchGo) line.field("target", target ? std::string_view(target->name()) : std::string_view(""));
+}
+
+void EnemyAIHexma::facePlayerBed() {
+    const std::pair<bool, const Obj*> places[] = {{hidingUnderBed1, &bedtargetTemp1},  {hidingUnderBed2, &bedtargetTemp2},
+                                                  {hidingUnderBed3, &bedtargetTemp3},  {hidingInCoffin4, &coffintargetTemp4},
+                                                  {hidingInCoffinBY, &coffintargetTempBY}, {hidingInCar, &cartargetTemp}};
+    for (const auto& [set, point] : places) {
+        if (!set || !point->get()) continue;
+        const Vec3 p = point->get()->position();
+        object().lookAt({p.x, object().position().y, p.z});
+        turnTowards(p);
+        lookAt(false);
+    }
+}
+
+void EnemyAIHexma::hidingSpotCheck() {
+    if (!hexmaIsFollow || !hidingInAPlace()) searchPhase_ = kSearchNone;
+    // At the spot: within reach of the standing point she was sent to. Only a redirection sets
+    // that target, so a player she did not see hide is never searched for, however close she is.
+    const bool near = hexmaIsFollow && target && distanceWaypoint < kAtTheSpot;
+    auto at = [&](const Obj& point) { return near && point && target.get() == point.get(); };
+    if (playerHidingUnderBed && (at(bedtargetTemp1) || at(bedtargetTemp2) || at(bedtargetTemp3))) {
+        if (!hexmaLookUnderBed && !zeroVelocity()) crossFade("idle");
+        setAgentSpeed(0);
+        facePlayerBed();
+        traceSearch(kSearchStand);
+        if (!hexmaLookUnderBed) timerBed += dt();
+        if (timerBed >= kSearchSeconds && playerHidingUnderBed) lookUnderBed();
+    } else if ((playerHidingInCoffin && at(coffintargetTemp4)) || (playerHidingInCoffinBackyard && at(coffintargetTempBY))) {
+        standAtPlace();
+    } else if (playerHidingInCar && at(cartargetTemp) && hexmaStandBesideCar) {
+        // A car that rolls keeps her from pulling him out.
+        if (!seam::kCarMoving.read(gameController.get(), false)) standAtPlace();
+    } else if (hexmaIsFollow && !hidingInAPlace()) {
+        followPlayer();
+    }
+}
+
+void EnemyAIHexma::standAtPlace() {
+    setAgentSpeed(0);
+    facePlayerBed();
+    if (!zeroVelocity()) crossFade("idle");
+    traceSearch(kSearchStand);
+    if (!hexmaLookUnderBed) timerBed += dt();
+    if (timerBed >= kSearchSeconds && hidingInAPlace() && !playerHidingUnderBed) takeFromPlace();
+}
+
+void EnemyAIHexma::lookUnderBed() {
+    lookAt(false);
+    if (auto* look = carried<engine::HeadLookAt>(boneController)) look->setEnabled(false);
+    setActive(optionButton.get(), false);
+    crossFade("lookBed");
+    timerBed = 0;
+    safeTimer = 0;
+    hexmaLookUnderBed = true;
+    setActive(allBedButtons.get(), false);
+    traceSearch(kSearchLook);
+    const std::tuple<bool, BedEyesBase*, const Obj*> beds[] = {
+        {hidingUnderBed1, carried<bedEyes>(bedCam1), &soundHolder1},
+        {hidingUnderBed2, carried<bedEyes2>(bedCam2), &soundHolder2},
+        {hidingUnderBed3, carried<bedEyes3>(bedCam3), &soundHolder3}};
+    for (const auto& [set, eyes, sound] : beds) {
+        if (!set) continue;
+        if (eyes) eyes->lookAtHexma = true;
+        if (!soundPlaying) {
+            soundPlaying = true;
+            if (auto* s = carried<soundEffectsBeds>(*sound)) s->playerCaught();
+        }
+    }
+    // The capture disables her behaviour, so its sequence runs on the game controller's.
+    if (auto* capture = carried<playerCaughtUnderBed>(gameController)) capture->startEndDayUnderBed();
+    soundPlaying = false;
+}
+
+void EnemyAIHexma::takeFromPlace() {
+    setActive(optionButton.get(), false);
+    timerBed = 0;
+    safeTimer = 0;
+    setActive(allBedButtons.get(), false);
+    traceSearch(kSearchLook);
+    if (playerHidingInCar)
+        for (const Obj* o : {&startCarButton, &forwardButton, &reverseButton}) setActive(o->get(), false);
+    Playercaught();
+}
+
+void EnemyAIHexma::redirectToHidingPlace() {
+    if (!seePlayer || !hexmaIsFollow) return;
+    if (playerHidingUnderBed) {
+        // The last bed flag that is set wins.
+        if (hidingUnderBed1) target = bedtargetTemp1;
+        if (hidingUnderBed2) target = bedtargetTemp2;
+        if (hidingUnderBed3) target = bedtargetTemp3;
+        seePlayer = false;
+        if (navComponent) navComponent->stoppingDistance = 2.0f;
+        droppingBeartrap = false;
+    } else if (playerHidingInCoffin) {
+        target = coffintargetTemp4;
+    } else if (playerHidingInCoffinBackyard) {
+        target = coffintargetTempBY;
+    } else if (playerHidingInCar) {
+        target = cartargetTemp;
+    } else {
+        return;
+    }
+    traceSearch(kSearchGo);
+}
+
+// ---------------------------------------------------------------- the sauna
+
+void EnemyAIHexma::saunaTrap() {
+    const float step = dt();
+    if (bastuswitchOn && bastuBomNere && !freeze) {
+        bastuTimer -= step;
+        bastuDoorTimer -= step;
+        if (bastuTimer <= 0) {
+            hexmaInBastu = false;
+            bastuKilled = true;
+            engine::Trace::line("sauna_killed").field("bastuTimer", bastuTimer).field("bastuDoorTimer", bastuDoorTimer);
+            // Her death in the heat; the ragdoll comes with her hit reactions.
+            setAgentSpeed(0);
+            lookAt(false);
+            if (!heatHerUpUnlocked_) {
+                heatHerUpUnlocked_ = true;
+                reportAchievement("achievement_heat_her_up");
+            }
+        }
+        if (!bastuTimeOff && bastuDoorTimer <= 0) unlockSauna();
+    }
+    if (!hexmaInBastu || bastuswitchOn) return;
+    if (!bastuBomNere) {
+        bastuDoorTimer = kBastuDoorHold;
+        return;
+    }
+    if (freeze) return;
+    if (!bastuTimeOff) {
+        bastuDoorTimer -= step;
+        if (bastuDoorTimer <= 0) {
+            unlockSauna();
+            StartbastuSafeTimer = true;
+        }
+    }
+    if (StartbastuSafeTimer) {
+        bastuSafeTimer += step;
+        if (bastuSafeTimer >= kBastuRelease) {
+            StartbastuSafeTimer = false;
+            if (SceneObject* door = bastuDoor.get()) playDoorClip(*door, "InnerdoorOpen");
+            engine::Trace::line("sauna_released").field("bastuTimer", bastuTimer).field("bastuDoorTimer", bastuDoorTimer);
+        }
+    }
+}
+
+// The door gives way: her door handling rattles it and opens it, and the sauna stops blocking paths.
+void EnemyAIHexma::unlockSauna() {
+    bastuTimeOff = true;
+    if (bastuDoor) bastuDoor->setTag("innerdoorLocked");
+    if (auto* carv = bastuDoorCarv.get()) carv->carve = false;
+    engine::Trace::line("sauna_unlocked").field("bastuTimer", bastuTimer).field("bastuDoorTimer", bastuDoorTimer);
+}
+
 void EnemyAIHexma::HexmaDecisions() {
     if (hitFlagSet()) return;
     if (hexmaIsFollow) {
@@ -920,17 +1141,69 @@ engine::Sequence EnemyAIHexma::playerCaughtSeq() {
         co_return;
     }
     beforeHitTimer = 0;
-    // The full form in the open; the coffin and car forms come with the hiding-spot search.
-    if (playerHidingInCoffin || playerHidingInCoffinBackyard || playerHidingInCar) {
+
+    // A hiding place: he is brought out at the place's point with its lid open, then hit.
+    struct Place { bool in; const Obj* pos; const Obj* view; const Obj* lid; float lidAngle; const char* name; };
+    const Place places[] = {{playerHidingInCoffin, &PlayerCoffinPos, &coffinHead1, &coffinLock, -153.846f, "coffin"},
+                            {playerHidingInCoffinBackyard, &PlayerCoffinBYPos, &coffinHead2, &coffinLockBY, 165.669f, "coffinBY"},
+                            {playerHidingInCar, &PlayerCarPos, &carHead, nullptr, 0.0f, "car"}};
+    for (const Place& place : places) {
+        if (!place.in) continue;
+        const bool car = place.lid == nullptr;
+        if (SceneObject* p = player.get()) {
+            if (SceneObject* at = place.pos->get()) p->setPosition(at->position());
+            p->setActive(true);
+        }
+        setActive(place.view->get(), false);
+        if (!car)
+            if (SceneObject* lid = place.lid->get()) lid->setLocalEulerAngles({place.lidAngle, 0, 0});
+        setAgentSpeed(0);
+        {
+            auto line = engine::Trace::line("pulled_out");
+            line.field("place", place.name);
+            if (player) traceVec(line, "pos", player->position());
+            if (car) line.null("lid");
+            else line.field("lid", place.lidAngle);
+        }
+        if (dontHitPlayer) {
+            crossFade("idle");
+            setAgentSpeed(0);
+            co_return;
+        }
+        theHit();
+        if (car) {
+            if (auto* bank = carried<soundEffects>(playerSounds)) bank->CarOut();
+            playerStartCar = false;
+            setActive(engineOnSound.get(), false);
+            setActive(engineOffSound.get(), true);
+            setActive(engineStartSound.get(), false);
+            hexmaStandBesideCar = false;
+            setActive(ObjectHolder.get(), true);
+        }
+        co_await wait(0.9f);
+        if (gameController) gameController->sendMessage("playerHit");
+        HexmaGonnaSmack = false;
+        if (car) setActive(engineOffSound.get(), false);
         setAgentSpeed(0);
         co_return;
     }
+
     playerNearHexma = HexmaGonnaSmack = false;
     setAgentSpeed(0);
     if (dontHitPlayer) {
         crossFade("idle");
         co_return;
     }
+    theHit();
+    if (Spider && Spider->activeInHierarchy()) Spider->sendMessage("hexmaCaughtPlayer");
+    co_await wait(0.6f);
+    if (playerSounds) playerSounds->sendMessage("playerGetHit");
+    co_await wait(0.3f);
+    if (gameController) gameController->sendMessage("playerHit");
+    setAgentSpeed(0);
+}
+
+void EnemyAIHexma::theHit() {
     lookAt(false);
     standPlayerUp();
     if (playerHukaKnappParent) playerHukaKnappParent->setActive(false);
@@ -938,12 +1211,6 @@ engine::Sequence EnemyAIHexma::playerCaughtSeq() {
     requestCatch();
     peer::writeBool(huntFader(), "fadeUpDownHexmaHunt", "hexmaSmackPlayer", true);
     peer::writeBool(huntFader(), "fadeUpDownHexmaHunt", "playerCaught", true);
-    if (Spider && Spider->activeInHierarchy()) Spider->sendMessage("hexmaCaughtPlayer");
-    co_await wait(0.6f);
-    if (playerSounds) playerSounds->sendMessage("playerGetHit");
-    co_await wait(0.3f);
-    if (gameController) gameController->sendMessage("playerHit");
-    setAgentSpeed(0);
 }
 
 void EnemyAIHexma::disableHeadFollow() {

@@ -2,11 +2,13 @@
 // The Hexma's brain: patrol of sixteen waypoints, waiting, noise markers, looking around, the
 // hunt, doors, the catch request. Her senses and the noise makers write its public flags; it
 // reads them once per physics step.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Asset.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
+#include "utilities/HidingFlags.h"
 
 namespace engine {
 class NavAgent;
@@ -19,7 +21,8 @@ namespace hexma {
 
 class HexmaFootstep;
 
-class EnemyAIHexma : public engine::Behaviour {
+// The flags the hiding places write come from HexmaHidingFlags.
+class EnemyAIHexma : public HexmaHidingFlags {
     HEXMA_TYPE(EnemyAIHexma)
 public:
     using Obj = engine::Ref<engine::SceneObject>;
@@ -77,15 +80,13 @@ public:
     bool soundPlaying = false;
 
     // --- shared state: written by other behaviours ---
-    bool seePlayer = false, playerHaveTeddy = false, playerStartCar = false, hexmaHearObject = false;
-    bool playerHiding = false, playerInHole = false;
-    bool hidingUnderBed1 = false, hidingUnderBed2 = false, hidingUnderBed3 = false, playerHidingUnderBed = false;
-    bool hidingInCoffin4 = false, playerHidingInCoffin = false, hidingInCoffinBY = false, playerHidingInCoffinBackyard = false;
-    bool hidingInCar = false, playerHidingInCar = false, hexmaStandBesideCar = false, hexmaLookUnderBed = false;
+    bool playerHaveTeddy = false, hexmaHearObject = false;
+    bool hexmaStandBesideCar = false, hexmaLookUnderBed = false;
     bool playerGetCaught = false, PlayerEscaped = false, PlayerDead = false, playerFallDeath = false, dontHitPlayer = false;
-    bool HexmaGonnaSmack = false, playerNearHexma = false, playerInPrison = false;
+    bool HexmaGonnaSmack = false, playerInPrison = false;
     bool hexmaInBastu = false, bastuswitchOn = false, bastuBomNere = false, bastuTimeOff = false;
     float bastuTimer = 0, bastuDoorTimer = 0, bastuSafeTimer = 0;
+    bool StartbastuSafeTimer = false;
     bool hitByArrow = false, hitByGun = false, hitByCar = false, hitByPepper = false, hitByPepperStart = false;
     bool freeze = false, bastuKilled = false, ragdollSpawn = false, hexmaPepperReact = false, spiderIsDead = false;
     float timerBed = 0;
@@ -112,28 +113,32 @@ public:
     void Playercaught();        // starts the catch sequence
     void disableHeadFollow();   // the game ends for her
     void disableOnlyHeadFollow();
+    void facePlayerBed();       // face the standing point of the place he hides in; look-at off
 
     // Shared by the brain and its tests.
     bool hitFlagSet() const {
         return hitByArrow || hitByGun || bastuKilled || hitByCar || hitByPepperStart || freeze;
     }
     bool gameOverForHer() const { return playerGetCaught || PlayerEscaped || PlayerDead; }
-    // Every flag that says where the player hides (a player in sight hides nowhere).
-    void clearHidingFlags() {
-        playerHidingUnderBed = playerHidingInCoffin = playerHidingInCoffinBackyard = playerHidingInCar = false;
-        hidingUnderBed1 = hidingUnderBed2 = hidingUnderBed3 = hidingInCoffin4 = hidingInCoffinBY = hidingInCar = false;
-    }
     // The waypoint that a number 1..32 maps to (1, 2 -> nav1 ... 31, 32 -> nav16); null outside.
     engine::SceneObject* waypointFor(float n) const;
     // Sets the three difficulty values for a "DiffData" value; others keep what they hold.
     void applyDifficulty(int diff);
     // The situation in one word, for the trace.
     const char* situation() const;
+    // The place he hides in as the trace names it ("bed1" ... "car"), or nullptr.
+    const char* hidingPlaceName() const;
+    // She stands at the place she saw him hide in, or looks under the bed.
+    bool searching() const { return searchPhase_ >= kSearchStand || hexmaLookUnderBed; }
 
 private:
     int tickWriter_ = -1;
     bool sawPlayer_ = false;                      // last step's seePlayer, for the trace
     engine::SceneObject* lastMarker_ = nullptr;   // the noise marker last traced
+    // How far her search of a hiding place has come, for the trace: redirected, standing, looking.
+    enum : uint8_t { kSearchNone, kSearchGo, kSearchStand, kSearchLook };
+    uint8_t searchPhase_ = kSearchNone;
+    bool heatHerUpUnlocked_ = false;               // the sauna kill's achievement, the first time only
 
     float dt() const;
     bool zeroVelocity() const;
@@ -171,6 +176,15 @@ private:
     void groundSurface();
     void catchTrigger();
     void noiseResponse();
+    void hidingSpotCheck();
+    void standAtPlace();           // stopped at a coffin or the car, facing it, the timer running
+    void lookUnderBed();
+    void takeFromPlace();          // 3 s at a coffin or the car: the pull-out
+    void redirectToHidingPlace();
+    void traceSearch(uint8_t phase);
+    void saunaTrap();
+    void unlockSauna();
+    void theHit();                 // the catch's blow: the player stood up, the capture and the hunt fade
 
     engine::Sequence dropBearTrapSeq();
     engine::Sequence resetLockedDoorSeeSeq();

@@ -5,6 +5,7 @@
 #include "enemy/EnemyEye.h"
 #include "enemy/HexmaFootstep.h"
 #include "enemy/HexmaSenses.h"
+#include "enemy/SaunaAndCar.h"
 #include "engine/core/Registry.h"
 
 namespace hexma {
@@ -24,6 +25,11 @@ void registerEnemyBehaviours() {
     ComponentRegistry::add<bedEyes>();
     ComponentRegistry::add<bedEyes2>();
     ComponentRegistry::add<bedEyes3>();
+    ComponentRegistry::add<BastuTrigger>();
+    ComponentRegistry::add<TriggerBastuOn>();
+    ComponentRegistry::add<TriggerBastuOff>();
+    ComponentRegistry::add<hexmaStandCarTrigger>();
+    ComponentRegistry::add<soundEffectsBeds>();
 }
 
 }  // namespace hexma

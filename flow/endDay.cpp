@@ -16,6 +16,7 @@
 #include "flow/playerCaught.h"
 #include "player/CameraFollowExample.h"
 #include "player/FPSControllerNEW.h"
+#include "player/HidingPlaces.h"
 #include "player/playerCrawl.h"
 #include "utilities/Fades.h"
 #include "utilities/SettingsKeys.h"
@@ -193,12 +194,17 @@ void endDay::putPlayerBack() {
         setActive(o->get(), false);
     for (const Obj* o : {&dropButtonHolder, &shootButtonHolder, &remoteAndSprayButtonParent}) setActive(o->get(), true);
 
-    writeField(coffinButton1.get(), "coffinButton", "PlayerHiding", false);
-    setActive(coffinButton1.get(), false);
-    writeField(coffinButton2.get(), "coffinButtonBackyard", "PlayerHiding", false);
-    setActive(coffinButton2.get(), false);
-    writeField(carButton.get(), "insideCarButton", "PlayerHiding", false);
-    setActive(carButton.get(), false);
+    // A player pulled out of a coffin or the car leaves that place's view rig on and its view object
+    // hidden: the rig goes off and the view comes back, so the next morning has one camera and the
+    // next hiding there shows a view.
+    for (const Obj* o : {&coffinButton1, &coffinButton2, &carButton}) {
+        if (auto* place = carried<HidingPlace>(*o)) {
+            place->PlayerHiding = false;
+            setActive(place->underBed.get(), false);
+            setActive(place->underBedCam.get(), true);
+        }
+        setActive(o->get(), false);
+    }
 
     setActive(trapButton.get(), true);
     setActive(trapBar.get(), true);

@@ -14,6 +14,7 @@
 #include "items/InventoryController.h"
 #include "items/PickUp.h"
 #include "player/CameraFollowExample.h"
+#include "player/HidingPlaces.h"
 #include "utilities/Fades.h"
 #include "utilities/HouseNames.h"
 
@@ -81,7 +82,7 @@ void playerCaughtUnderBed::bedCameraCleanUp() {
     for (const Obj* button : {&bedButton1, &bedButton2, &bedButton3}) {
         auto* o = button->get();
         if (!o || !o->activeSelf()) continue;
-        writeField(o, "bedButton", "PlayerHiding", false);
+        if (auto* place = o->getComponent<HidingPlace>()) place->PlayerHiding = false;
         o->setActive(false);
     }
 }

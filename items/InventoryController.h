@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
 #include "items/ItemTable.h"
+#include "utilities/ItemTexts.h"
 
 namespace engine {
 class Rigidbody;
@@ -19,7 +20,7 @@ namespace hexma {
 
 class PickUp;
 
-class InventoryController : public engine::Behaviour {
+class InventoryController : public ItemTexts {
     HEXMA_TYPE(InventoryController)
 public:
     using Obj = engine::Ref<engine::SceneObject>;
@@ -64,7 +65,7 @@ public:
     void placePlankaHole();
     void NoText();
     void textTimer1();
-    void NoObjectText();
+    void NoObjectText() override;
     void PlanktextTimer();
 
     bool has(Item i) const { return items[index(i)].have; }

@@ -3,17 +3,16 @@
 // they recognise objects by. Each is declared once (the lint checks them; a miss warns once).
 #include "engine/core/ByName.h"
 #include "engine/core/SceneNames.h"
+#include "utilities/SharedSeams.h"
 
 namespace hexma::seam {
 
 using Expect = engine::SceneName::Expect;
 
-// The car's key flag, the pepper spray and the Christmas packages.
-inline const engine::LaterType kCarType{"checkTheCar", "PickUp, InventoryController"};
-inline const engine::LaterType kSprayType{"sprayPepper", "PickUp"};
+// The car's key flag, the pepper spray and the Christmas packages (the types shared with other
+// folders are declared in utilities/SharedSeams.h).
 inline const engine::LaterType kPackageType{"PackageDisappearController", "PickUp"};
 inline const engine::FieldByName<bool> kPlayerHaveCarKey{"checkTheCar", "playerHaveCarKey", "PickUp, InventoryController"};
-inline const engine::FieldByName<float> kSprayTime{"sprayPepper", "sprayTime", "PickUp"};
 inline const engine::FieldByName<bool> kIsDisappeared{"PackageDisappearController", "IsDisappeared", "PickUp"};
 
 // Objects the view ray meets between items, by name: the house walls, the car body, the far cellar.

@@ -5,6 +5,8 @@
 #include "player/CameraFollowExample.h"
 #include "player/FPSControllerNEW.h"
 #include "player/Footsteps.h"
+#include "player/HidingPlaces.h"
+#include "player/HidingZones.h"
 #include "player/NewJoystickScript.h"
 #include "player/Sensitivity.h"
 #include "player/playerCrawl.h"
@@ -29,6 +31,20 @@ void registerPlayerBehaviours() {
     ComponentRegistry::add<Footsteps>();
     ComponentRegistry::add<playerFallingSound>();
     ComponentRegistry::add<playerHeadLookAt>();
+    ComponentRegistry::add<bedButton>();
+    ComponentRegistry::add<bedButton2>();
+    ComponentRegistry::add<bedButton3>();
+    ComponentRegistry::add<coffinButton>();
+    ComponentRegistry::add<coffinButtonBackyard>();
+    ComponentRegistry::add<insideCarButton>();
+    ComponentRegistry::add<bedTrigger>();
+    ComponentRegistry::add<hideTrigger>();
+    ComponentRegistry::add<crawlHoleTrigger>();
+    ComponentRegistry::add<crawlVentilTrumma>();
+    ComponentRegistry::add<gardeTrigger>();
+    ComponentRegistry::add<hidingSpotTrigger>();
+    ComponentRegistry::add<CanJumpIn>();
+    ComponentRegistry::add<CanJumpOut>();
 }
 
 }  // namespace hexma
