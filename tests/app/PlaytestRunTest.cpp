@@ -164,6 +164,46 @@ TEST_F(PlaytestRun, SheSeesThePlayerHuntsAtTheDifficultysSpeedAndRequestsTheCatc
     }
 }
 
+// Normal: a player she sees get under bed 1 is found 3 s after she reaches the bed's point and the
+// day ends under the bed; one she does not see under bed 2 is never searched for.
+TEST_F(PlaytestRun, SheFindsThePlayerSheSawHideUnderABedAndNeverSearchesForOneSheDidNotSee) {
+    auto seen = run("--seconds 40 --seed 9 --set DiffData=0 --input '" + data("hide-under-bed-seen.txt") + "'");
+    std::vector<const json*> search;
+    for (const json& l : seen)
+        if (l["event"] == "hexma_search") search.push_back(&l);
+    const json* hide = first(seen, "hide");
+    const json* capture = first(seen, "capture");
+    ASSERT_TRUE(first(seen, "hexma_sees") && hide && capture);
+    EXPECT_EQ((*hide)["place"], "bed1");
+    EXPECT_EQ((*hide)["seen"], true);
+    ASSERT_EQ(search.size(), 3u);
+    EXPECT_EQ((*search[0])["phase"], "go");
+    EXPECT_EQ((*search[0])["target"], "bedtargetTemp1");
+    EXPECT_EQ((*search[1])["phase"], "stand");
+    EXPECT_EQ((*search[2])["phase"], "look");
+    EXPECT_GE((*search[2])["t"].get<double>() - (*search[1])["t"].get<double>(), 3.0 - 1e-6);
+    EXPECT_EQ((*capture)["kind"], "underBed");
+    EXPECT_EQ((*capture)["t"], (*search[2])["t"]) << "the look starts the capture in the same step";
+    EXPECT_TRUE(first(seen, "day_end"));
+    EXPECT_FALSE(first(seen, "catch_request"));
+    int days = 0;
+    for (const json& l : seen) days += l["event"] == "day_started";
+    EXPECT_EQ(days, 2);
+
+    fs::remove(dir / "settings.json");
+    auto unseen = run("--seconds 300 --seed 7 --set DiffData=0 --input '" + data("hide-under-bed-unseen.txt") + "'");
+    hide = first(unseen, "hide");
+    ASSERT_TRUE(hide);
+    EXPECT_EQ((*hide)["place"], "bed2");
+    EXPECT_EQ((*hide)["seen"], false);
+    EXPECT_FALSE(first(unseen, "hexma_search"));
+    EXPECT_FALSE(first(unseen, "capture"));
+    std::set<std::string> targets;
+    for (const json& l : unseen)
+        if (l["event"] == "tick" && l["t"].get<double>() > (*hide)["t"].get<double>()) targets.insert(l["hexma"]["target"]);
+    EXPECT_GE(targets.size(), 4u) << "her patrol goes on from waypoint to waypoint";
+}
+
 TEST_F(PlaytestRun, AGameOfFiveCapturesEndsInTheGameOverAndRepeatsExactlyWithTheSameSeed) {
     // Normal, no input: she finds the player where he stands, five days running.
     std::vector<json> games[2];
@@ -331,7 +371,8 @@ TEST_F(PlaytestRun, CaughtLookingUpTheNextMorningStartsLookingLevel) {
     ASSERT_EQ(granted.size(), 2u) << "day 1, and the morning after the catch";
     const json* caught = first(lines, "catch_request");
     ASSERT_TRUE(caught);
-    const json* looking = tickAt(lines, std::ceil((*caught)["t"].get<double>()));
+    // The last tick before the catch: from the catch on, her zoom turns his view to her face.
+    const json* looking = tickAt(lines, std::floor((*caught)["t"].get<double>()));
     ASSERT_TRUE(looking);
     EXPECT_GT((*looking)["player"]["pitch"].get<double>(), 5.0) << "caught looking up";
     // The first tick of the new day, before he moves.
