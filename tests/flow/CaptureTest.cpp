@@ -9,6 +9,7 @@
 #include "flow/endDay.h"
 #include "flow/hexmaRestart.h"
 #include "flow/playerCaught.h"
+#include "player/HidingPlaces.h"
 #include "tests/flow/DayCycleFixture.h"
 #include "utilities/SettingsKeys.h"
 
@@ -155,6 +156,41 @@ TEST_F(CaptureTest, EndOfDayResetsTheListedFields) {
     EXPECT_FALSE(player->activeSelf());
     EXPECT_EQ(player->position(), (engine::Vec3{7, 0.1f, 7}));
     EXPECT_FALSE(ender->enDayStart);
+}
+
+// A pull-out leaves the coffin's or the car's view rig on and its view object hidden; the end of
+// day puts both back, so the morning has one camera and the next hiding there shows a view.
+TEST_F(CaptureTest, EndOfDaySwitchesThePulledOutPlacesRigsOffAndShowsTheirViewsAgain) {
+    buildCaptureHouse();
+    auto add = [&](const char* name, HidingPlace* (*attach)(Obj&)) {
+        Obj& button = make(name);
+        HidingPlace* place = attach(button);
+        place->underBed = &make(std::string(name) + "Rig");
+        place->underBedCam = &make(std::string(name) + "View", place->underBed.get());
+        return place;
+    };
+    HidingPlace* places[] = {
+        add("CoffinButton1", [](Obj& o) -> HidingPlace* { return o.addComponent<coffinButton>(); }),
+        add("CoffinButton2", [](Obj& o) -> HidingPlace* { return o.addComponent<coffinButtonBackyard>(); }),
+        add("CarButton", [](Obj& o) -> HidingPlace* { return o.addComponent<insideCarButton>(); })};
+    ender->coffinButton1 = &places[0]->object();
+    ender->coffinButton2 = &places[1]->object();
+    ender->carButton = &places[2]->object();
+    toControl();
+    for (HidingPlace* p : places) {  // as a pull-out leaves them
+        p->PlayerHiding = true;
+        p->underBed->setActive(true);
+        p->underBedCam->setActive(false);
+    }
+    caught->hexmaTakePlayer = true;
+    runFor(7.5);
+    for (HidingPlace* p : places) {
+        SCOPED_TRACE(p->place());
+        EXPECT_FALSE(p->PlayerHiding);
+        EXPECT_FALSE(p->underBed->activeSelf());
+        EXPECT_TRUE(p->underBedCam->activeSelf());
+        EXPECT_FALSE(p->object().activeSelf()) << "the button itself waits for its zone";
+    }
 }
 
 TEST_F(CaptureTest, SequencesSurvivePlayerSwitchedOffAndNoCaptureBeforeControl) {
