@@ -959,6 +959,8 @@ void EnemyAIHexma::lookUnderBed() {
 }
 
 void EnemyAIHexma::takeFromPlace() {
+    // She has him: the catch trigger must not start a second catch once he stands in her sight.
+    playerGetCaught = attackingPlayer = true;
     setActive(optionButton.get(), false);
     timerBed = 0;
     safeTimer = 0;

@@ -204,6 +204,30 @@ TEST_F(PlaytestRun, SheFindsThePlayerSheSawHideUnderABedAndNeverSearchesForOneSh
     EXPECT_GE(targets.size(), 4u) << "her patrol goes on from waypoint to waypoint";
 }
 
+// Normal, seed 6: she sees the player get into the cellar coffin, stands at it 3 s and pulls him
+// out with the lid open; the capture and the end of day follow, with no second catch.
+TEST_F(PlaytestRun, SheWatchesThePlayerGetIntoTheCoffinAndPullsHimOut) {
+    auto lines = run("--seconds 56 --seed 6 --set DiffData=0 --input '" + data("hide-in-the-coffin.txt") + "'");
+    std::vector<std::string> order;
+    for (const json& l : lines) {
+        const std::string e = l["event"];
+        if (e == "hide" || e == "pulled_out" || e == "capture" || e == "day_end" || e == "catch_request")
+            order.push_back(e);
+        else if (e == "hexma_search")
+            order.push_back(l["phase"]);
+    }
+    const std::vector<std::string> want = {"hide", "go", "stand", "look", "pulled_out", "capture", "day_end"};
+    EXPECT_EQ(order, want);
+    const json* hide = first(lines, "hide");
+    const json* out = first(lines, "pulled_out");
+    ASSERT_TRUE(hide && out);
+    EXPECT_EQ((*hide)["place"], "coffin");
+    EXPECT_EQ((*hide)["seen"], true);
+    EXPECT_EQ((*out)["place"], "coffin");
+    EXPECT_NEAR((*out)["lid"].get<double>(), -153.846, 1e-3);
+    EXPECT_EQ((*first(lines, "capture"))["kind"], "hexmaTakePlayer");
+}
+
 TEST_F(PlaytestRun, AGameOfFiveCapturesEndsInTheGameOverAndRepeatsExactlyWithTheSameSeed) {
     // Normal, no input: she finds the player where he stands, five days running.
     std::vector<json> games[2];
