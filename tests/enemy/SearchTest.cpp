@@ -27,6 +27,17 @@ public:
     void playerHit() { ++hits; }
 };
 
+// The car's state as the brain reads it by name, until the car exists.
+class CarStandIn : public engine::Behaviour {
+    HEXMA_TYPE(checkTheCar)
+public:
+    bool carMoving = false, engineOn = false;
+    void fields(engine::Fields& f) override {
+        f("carMoving", carMoving);
+        f("engineOn", engineOn);
+    }
+};
+
 std::vector<std::string> events(std::string_view name) {
     std::vector<std::string> out;
     const std::string key = "\"event\": \"" + std::string(name) + "\"";
@@ -261,6 +272,25 @@ TEST_F(SearchTest, NotBesideTheCarHerTimerNeverRunsAndTheShortFormLeavesHimInsid
     steps(1);
     EXPECT_TRUE(player->getComponent<playerCaught>()->hexmaTakePlayer);
     EXPECT_FALSE(player->activeSelf());
+}
+
+TEST_F(SearchTest, ACarThatRollsKeepsHerTimerStillAndOneThatStandsLetsHerPullHimOut) {
+    hunting();
+    auto* car = controller->addComponent<CarStandIn>();
+    car->carMoving = true;
+    ai->playerCaughtLastTime = true;
+    ai->PlayerCarPos = &make("PlayerCarPos");
+    ai->playerHidingInCar = ai->hidingInCar = true;
+    ai->hexmaStandBesideCar = true;
+    player->setActive(false);
+    steps(1);
+    ai->seePlayer = false;
+    seconds(4);
+    EXPECT_FLOAT_EQ(ai->timerBed, 0.0f);
+    EXPECT_TRUE(events("pulled_out").empty());
+    car->carMoving = false;
+    seconds(3.1);
+    EXPECT_EQ(events("pulled_out").size(), 1u);
 }
 
 // The sauna: heater x bar x freeze; the kill, the unlock and the release, by her timers.

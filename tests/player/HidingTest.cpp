@@ -186,6 +186,35 @@ TEST_F(HidingTest, LeavingTheCarClearsTheStartedEngineFlagAndTheTraceNamesEachPl
     EXPECT_NE(lines[3].find("\"pos\": [4.000, 0.000, -2.000]"), std::string::npos) << lines[3];
 }
 
+// The car's engine as the car button reads it by name, until the car exists.
+class CarStandIn : public engine::Behaviour {
+    HEXMA_TYPE(checkTheCar)
+public:
+    bool engineOn = false;
+    void fields(engine::Fields& f) override { f("engineOn", engineOn); }
+};
+
+TEST_F(HidingTest, GettingOutOfTheCarWithItsEngineRunningStopsItWithTheOffSound) {
+    auto& car = place<insideCarButton>();
+    auto& controller = make("GameController");
+    auto* engineState = controller.addComponent<CarStandIn>();
+    car.gameController = &controller;
+    car.TaskOnClick();
+    engineState->engineOn = true;  // he started it inside
+    car.engineOnSound->setActive(true);
+    car.engineStartSound->setActive(true);
+    car.TaskOnClick();
+    EXPECT_FALSE(engineState->engineOn);
+    EXPECT_TRUE(car.engineOffSound->activeSelf());
+    EXPECT_FALSE(car.engineOnSound->activeSelf());
+    EXPECT_FALSE(car.engineStartSound->activeSelf());
+
+    // With the engine off, getting out plays no off-sound.
+    car.TaskOnClick();
+    car.TaskOnClick();
+    EXPECT_FALSE(car.engineOffSound->activeSelf());
+}
+
 TEST_F(HidingTest, TheZoneByAPlaceShowsItsButtonOnlyWhileThePlayerStandsInIt) {
     auto& zone = make("BedTrigger1");
     auto* t = zone.addComponent<bedTrigger>();
