@@ -4,6 +4,7 @@
 #include <tuple>
 #include <utility>
 
+#include "enemy/EnemyEye.h"
 #include "enemy/HexmaFootstep.h"
 #include "enemy/BedEyes.h"
 #include "enemy/PeerFields.h"
@@ -22,6 +23,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/Store.h"
+#include "player/BloodOverlays.h"
 #include "player/FPSControllerNEW.h"
 #include "player/HidingSeams.h"
 #include "player/playerCrawl.h"
@@ -255,6 +257,7 @@ void EnemyAIHexma::onCreate() {
             .field("bastuDoorTimer", bastuDoorTimer)
             .field("bastuSafeTimer", bastuSafeTimer)
             .close();
+        if (const auto* eye = carried<EnemyEye>(hexmaEye)) l.field("seeRange", eye->seeRange);  // squared units
         l.close();
     });
 }
@@ -1183,7 +1186,7 @@ engine::Sequence EnemyAIHexma::playerCaughtSeq() {
             setActive(ObjectHolder.get(), true);
         }
         co_await wait(0.9f);
-        if (gameController) gameController->sendMessage("playerHit");
+        if (auto* blood = carried<playerInBeartrap>(gameController)) blood->playerHit();
         HexmaGonnaSmack = false;
         if (car) setActive(engineOffSound.get(), false);
         setAgentSpeed(0);
@@ -1201,7 +1204,7 @@ engine::Sequence EnemyAIHexma::playerCaughtSeq() {
     co_await wait(0.6f);
     if (playerSounds) playerSounds->sendMessage("playerGetHit");
     co_await wait(0.3f);
-    if (gameController) gameController->sendMessage("playerHit");
+    if (auto* blood = carried<playerInBeartrap>(gameController)) blood->playerHit();
     setAgentSpeed(0);
 }
 

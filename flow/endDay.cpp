@@ -15,6 +15,7 @@
 #include "items/PickUp.h"
 #include "flow/playerCaught.h"
 #include "player/CameraFollowExample.h"
+#include "player/PlayerFreeze.h"
 #include "player/FPSControllerNEW.h"
 #include "player/HidingPlaces.h"
 #include "player/playerCrawl.h"
@@ -130,8 +131,8 @@ engine::Sequence endDay::EndDay() {
         inv->NoText();
         inv->NoObjectText();
     }
-    writeField(gameController.get(), "PlayerFreeze", "freezeON", false);
-    writeField(gameController.get(), "PlayerFreeze", "freezeOFF", true);
+    // The ice fades away, and a running freeze ends here so it cannot thaw during the wake-up.
+    if (auto* freeze = carried<PlayerFreeze>(gameController)) freeze->endOfDay();
     fadeBlackScreen(blackScreenTexture.get(), 1, 0.4f);
     co_await wait(2.0f);
 

@@ -15,6 +15,7 @@
 #include "items/InventoryController.h"
 #include "items/PickUp.h"
 #include "player/CameraFollowExample.h"
+#include "player/BloodOverlays.h"
 #include "player/FPSControllerNEW.h"
 #include "player/Footsteps.h"
 #include "player/NewJoystickScript.h"
@@ -97,10 +98,11 @@ void playerCaught::onFrame() {
         if (!rules[i]) continue;
         held |= 1u << i;
         // One trace line per capture, however many frames its flag holds.
-        if (!(heldLastFrame_ & (1u << i))) engine::Trace::line("capture").field("kind", kKinds[i]).end();
+        const bool firstFrame = !(heldLastFrame_ & (1u << i));
+        if (firstFrame) engine::Trace::line("capture").field("kind", kKinds[i]).end();
         if (i >= 1 && i <= 3)
             if (auto* her = brain()) her->dontHitPlayer = true;
-        startSequence(i == 0   ? faceHexma()
+        startSequence(i == 0   ? faceHexma(firstFrame)
                       : i == 1 ? faceSpider()
                       : i == 2 ? playerExplode()
                       : i == 3 ? fallingDead()
@@ -176,9 +178,11 @@ void playerCaught::takeControl(engine::SceneObject* turnTarget, Extra extra, boo
     if (auto* c = controller()) c->setSpeeds(0, 0, 0);
     auto* crawl = carried<playerCrawl>(playerHukaKnapp);
     switch (extra) {
-        case Extra::PlayerHit: callMethod(gameController.get(), "playerInBeartrap", "playerHit"); break;
+        case Extra::PlayerHit:
+            if (auto* blood = carried<playerInBeartrap>(gameController)) blood->playerHit();
+            break;
         case Extra::StuckThenStandUp:
-            callMethod(gameController.get(), "playerInBeartrap", "playerStuck");
+            if (auto* blood = carried<playerInBeartrap>(gameController)) blood->playerStuck();
             [[fallthrough]];
         case Extra::StandUp:
             if (crawl) crawl->standUp();
@@ -204,8 +208,10 @@ void playerCaught::takeControl(engine::SceneObject* turnTarget, Extra extra, boo
     }
 }
 
-engine::Sequence playerCaught::faceHexma() {
-    takeControl(hexmaEye.get(), Extra::PlayerHit, true);
+// Every frame the flag holds starts an instance; the blood of the blow shows once, from the first, so
+// the overlay's timing runs from the catch instead of restarting each frame.
+engine::Sequence playerCaught::faceHexma(bool firstFrame) {
+    takeControl(hexmaEye.get(), firstFrame ? Extra::PlayerHit : Extra::None, true);
     if (!soundPlaying) {
         soundPlaying = true;
         const bool nightmare = engine::Store::read(keys::NightMareOnOff) == 1;

@@ -40,7 +40,8 @@ public:
     void onFirstFrame() override;
     void onFrame() override;
 
-    engine::Sequence faceHexma();
+    // `firstFrame`: the capture's first frame, the only instance that shows the blow's blood.
+    engine::Sequence faceHexma(bool firstFrame = true);
     engine::Sequence faceSpider();
     engine::Sequence playerExplode();
     engine::Sequence fallingDead();

@@ -120,6 +120,7 @@ void FPSControllerNEW::onCreate() {
             line.field("eye", eye->position().y).field("pitch", std::fabs(pitch) < 5e-4f ? 0.0f : pitch);
         }
         if (const CharacterMover* mover = character.get()) line.field("height", mover->height());
+        harmTick_.write(line, gameController.get());
         line.close();
     });
 }

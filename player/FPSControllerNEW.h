@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/physics/CharacterMover.h"
+#include "player/HarmTrace.h"
 
 namespace hexma {
 
@@ -97,6 +98,7 @@ public:
 
 private:
     int tickWriter_ = -1;
+    HarmTick harmTick_;
     Footsteps* footsteps() const;
     void levelCamera(float dt);
     void landing();

@@ -2,16 +2,22 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Registry.h"
+#include "player/BloodOverlays.h"
 #include "player/CameraFollowExample.h"
 #include "player/FPSControllerNEW.h"
 #include "player/Footsteps.h"
 #include "player/HidingPlaces.h"
 #include "player/HidingZones.h"
+#include "player/LimpingOnOff.h"
 #include "player/NewJoystickScript.h"
+#include "player/PlayerFloors.h"
+#include "player/PlayerFreeze.h"
 #include "player/Sensitivity.h"
 #include "player/playerCrawl.h"
 #include "player/playerFallingSound.h"
 #include "player/playerHeadLookAt.h"
+#include "player/ratBite.h"
+#include "player/VomitEffectUI.h"
 
 namespace hexma {
 
@@ -45,6 +51,21 @@ void registerPlayerBehaviours() {
     ComponentRegistry::add<hidingSpotTrigger>();
     ComponentRegistry::add<CanJumpIn>();
     ComponentRegistry::add<CanJumpOut>();
+    // Harm and conditions.
+    ComponentRegistry::add<PlayerFreeze>();
+    ComponentRegistry::add<deactivateIceBreakSound>();
+    ComponentRegistry::add<playerInBeartrap>();
+    ComponentRegistry::add<bloodOnScreen>();
+    ComponentRegistry::add<VomitEffectUI>();
+    ComponentRegistry::add<ratBite>();
+    ComponentRegistry::add<LimpingOnOff>();
+    ComponentRegistry::add<CheckPlayerFloor_1>();
+    ComponentRegistry::add<CheckPlayerFloor_2>();
+    ComponentRegistry::add<CheckPlayerFloor_Cellar>();
+    ComponentRegistry::add<CheckPlayerFloor_SideHouse>();
+    ComponentRegistry::add<playerResetFloor>();
+    ComponentRegistry::add<resetFloorTrigger>();
+    ComponentRegistry::add<resetPlayerInHole>();
 }
 
 }  // namespace hexma

@@ -23,4 +23,11 @@ void fadeBlackScreen(engine::Graphic* screen, float target, float seconds) {
     if (screen) screen->crossFadeAlpha(target, seconds);
 }
 
+void keepFading(engine::Graphic* image, float target, float seconds) {
+    if (!image) return;
+    if (image->fading() && image->fadeTarget() == target) return;
+    if (image->alpha() == target) return;
+    image->crossFadeAlpha(target, seconds);
+}
+
 }  // namespace hexma

@@ -16,6 +16,10 @@ engine::Sequence titleFade(engine::Ref<engine::Graphic> image, float startLevel,
 // The full-screen black image cross-fades its alpha to `target` over `seconds` of game time.
 void fadeBlackScreen(engine::Graphic* screen, float target, float seconds);
 
+// Called every frame while an overlay should move to `target`: starts one cross-fade of `seconds`
+// unless a fade towards that alpha is already running, so the fade keeps its length.
+void keepFading(engine::Graphic* image, float target, float seconds);
+
 // Switches an object on or off; a missing object is left alone.
 inline void setActive(engine::SceneObject* obj, bool on) {
     if (obj) obj->setActive(on);

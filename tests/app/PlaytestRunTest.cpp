@@ -497,4 +497,65 @@ TEST_F(PlaytestRun, TheHandCarriesOneThingAndEveryPickupDropsTheOneBefore) {
     EXPECT_EQ(carried, (std::vector<std::string>{"null", "hammare", "message", "null"}));
 }
 
+// Harm in the house: the rat's bite, the blood of her catch, and the floor triggers on the stairs.
+TEST_F(PlaytestRun, TheRatOnTheLandingBitesThePlayerAndTheStuckBloodShowsFadesAndHides) {
+    auto lines = run("--seconds 40 --seed 7 --set NightMareOnOff=1 --input '" + data("rat-bite.txt") + "'");
+    const json* bite = first(lines, "rat_bite");
+    ASSERT_TRUE(bite);
+    EXPECT_EQ((*bite)["rat"], "rat1");
+    EXPECT_EQ((*bite)["by"], "Player");
+    std::map<std::string, double> phase;
+    for (const json& l : lines)
+        if (l["event"] == "blood" && l["kind"] == "stuck" && !phase.count(l["phase"])) phase[l["phase"]] = l["t"];
+    ASSERT_EQ(phase.size(), 4u);
+    EXPECT_EQ(phase["start"], (*bite)["t"].get<double>());
+    EXPECT_EQ(phase["shown"], phase["start"]) << "shown in the frame of the bite";
+    EXPECT_NEAR(phase["fading"] - phase["start"], 3.0, 0.02);
+    EXPECT_LT(phase["hidden"] - phase["fading"], 1.0);
+    EXPECT_EQ(first(lines, "achievement"), nullptr) << "only a dart scares the rat into an achievement";
+}
+
+TEST_F(PlaytestRun, HerCatchShowsTheHitBloodFromTheFrameOfTheCapture) {
+    auto lines = run("--seconds 30 --seed 9 --set DiffData=0 --input '" + data("walk-into-her-view.txt") + "'");
+    const json* capture = first(lines, "capture");
+    ASSERT_TRUE(capture);
+    EXPECT_EQ((*capture)["kind"], "hexmaTakePlayer");
+    const double caught = (*capture)["t"];
+    std::vector<std::pair<std::string, double>> hit;
+    for (const json& l : lines)
+        if (l["event"] == "blood" && l["kind"] == "hit") hit.emplace_back(l["phase"], l["t"].get<double>() - caught);
+    ASSERT_GE(hit.size(), 3u);
+    EXPECT_EQ(hit[0], (std::pair<std::string, double>{"start", 0.0}));
+    EXPECT_EQ(hit[1].first, "shown");
+    EXPECT_NEAR(hit[1].second, 0.8, 0.02);
+    const auto fading = std::find_if(hit.begin(), hit.end(), [](const auto& p) { return p.first == "fading"; });
+    ASSERT_NE(fading, hit.end());
+    EXPECT_NEAR(fading->second, 3.8, 0.02);
+    // Her blow, 0.9 s into her catch (0.6 s and 0.3 s of physics steps), starts it once more.
+    std::vector<double> starts;
+    for (const auto& [phase, t] : hit)
+        if (phase == "start") starts.push_back(t);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_NEAR(starts[1], 0.9, 0.05);
+}
+
+TEST_F(PlaytestRun, WalkingDownToTheCellarSetsTheFloorAtEveryStairEnd) {
+    auto lines = run("--seconds 45 --set DiffData=4 --input '" + data("to-the-cellar.txt") + "'");
+    std::vector<std::string> floors;
+    double last = 0;
+    for (const json& l : lines)
+        if (l["event"] == "player_floor") {
+            floors.push_back(l["floor"]);
+            last = l["t"];
+        }
+    EXPECT_EQ(floors, (std::vector<std::string>{"2", "1", "1", "Cellar"})) << "down StairsF1F2, then StairsCellar";
+    int ticks = 0;
+    for (const json& l : lines)
+        if (l["event"] == "tick" && l["t"].get<double>() > last) {
+            EXPECT_EQ(l["player"]["floor"], "Cellar");
+            ++ticks;
+        }
+    EXPECT_GT(ticks, 5);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/nav/NavObstacle.h"
 #include "flow/Achievements.h"
 #include "flow/playerCaughtUnderBed.h"
+#include "player/BloodOverlays.h"
 #include "tests/enemy/HexmaWorld.h"
 
 namespace hexma::test {
@@ -18,15 +19,6 @@ using engine::SceneObject;
 using engine::Vec3;
 
 namespace {
-// Counts the blood-screen calls the catch sends to the game controller.
-class HitLog : public engine::Behaviour {
-    HEXMA_TYPE(HitLog)
-public:
-    int hits = 0;
-    void methods(engine::Methods& m) override { m("playerHit", &HitLog::playerHit); }
-    void playerHit() { ++hits; }
-};
-
 // The car's state as the brain reads it by name, until the car exists.
 class CarStandIn : public engine::Behaviour {
     HEXMA_TYPE(checkTheCar)
@@ -45,13 +37,20 @@ std::vector<std::string> events(std::string_view name) {
         if (l.find(key) != std::string::npos) out.push_back(l);
     return out;
 }
+
+// The blood-screen calls the catch sent to the game controller's overlays.
+size_t hits() {
+    size_t n = 0;
+    for (const std::string& l : events("blood"))
+        if (l.find("\"kind\": \"hit\", \"phase\": \"start\"") != std::string::npos) ++n;
+    return n;
+}
 bool has(const std::string& line, std::string_view text) { return line.find(text) != std::string::npos; }
 }  // namespace
 
 class SearchTest : public HexmaWorld {
 protected:
     SceneObject* controller = nullptr;
-    HitLog* hitLog = nullptr;
     engine::HeadLookAt* headLook = nullptr;
     SceneObject *options = nullptr, *bedButtons = nullptr;
 
@@ -61,7 +60,7 @@ protected:
         engine::Trace::captureToMemory();
         build({0, 0, -4}, difficulty, {4, 0, -4});
         controller = &make("GameController");
-        hitLog = controller->addComponent<HitLog>();
+        controller->addComponent<playerInBeartrap>();
         ai->gameController = controller;
         auto& bone = make("Head", hexma);
         headLook = bone.addComponent<engine::HeadLookAt>();
@@ -231,9 +230,9 @@ TEST_P(PullOut, BringsHimToThePlacesPointWithItsLidOpenAndHitsHimNineTenthsLater
             EXPECT_FALSE(ai->hexmaStandBesideCar);
         }
         steps(static_cast<int>(0.85 * 50));
-        EXPECT_EQ(hitLog->hits, 0);
+        EXPECT_EQ(hits(), 0u);
         steps(5);
-        EXPECT_EQ(hitLog->hits, r.dontHit ? 0 : 1);
+        EXPECT_EQ(hits(), r.dontHit ? 0u : 1u);
         if (r.car && !r.dontHit) {
             EXPECT_FALSE(offSound.activeSelf());
         }

@@ -758,6 +758,63 @@ Buffer crankTurn(uint32_t seed) {
     return finish(std::move(out), 0.75f);
 }
 
+// Ice giving way: a splintering crackle of glassy grains over the ring of a struck sheet.
+Buffer iceCrack(uint32_t seed) {
+    Rng r(seed);
+    Buffer out = strike(r, {{1850, 0.35f, 1.0f}, {3120, 0.25f, 0.7f}, {4700, 0.18f, 0.5f}, {6900, 0.1f, 0.3f}}, 0.04f, 0.002f,
+                        9000, 0.15f, 0.9f);
+    mixInto(out, grains(r, 260, 0.9f, 2500, 9000, 0.012f, 0.08f), 0, 0.8f);
+    mixInto(out, grains(r, 90, 0.6f, 600, 1800, 0.03f, 0.25f), frames(0.1f), 0.45f);  // the pieces falling
+    out = room(out, 0.5f, 0.6f, 0.15f);
+    return finish(std::move(out), 0.8f);
+}
+
+// A retch: a low, wet, strained voice rising and breaking, with a gurgle.
+Buffer retch(uint32_t seed) {
+    Rng r(seed);
+    Buffer out(frames(0.9f), 0.0f);
+    Osc o;
+    Biquad f1 = bandpass(420, 3), f2 = bandpass(1100, 4);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float t = timeOf(i);
+        const float hz = 95 + 60 * std::sin(t * 5.5f) + 20 * r.noise();
+        const float env = std::min(1.0f, t / 0.08f) * decay60(std::max(0.0f, t - 0.35f), 0.6f);
+        const float src = (o(hz) > 0 ? 1.0f : -1.0f) * 0.4f + r.noise() * 0.6f;
+        out[i] = (f1(src) + 0.6f * f2(src)) * env;
+    }
+    mixInto(out, grains(r, 40, 0.5f, 150, 500, 0.04f, 0.2f), frames(0.3f), 0.5f);
+    return finish(std::move(out), 0.7f);
+}
+
+// A rat's squeak: two or three short chirps sweeping down in the high register.
+Buffer squeak(uint32_t seed, int chirps) {
+    Rng r(seed);
+    Buffer out(frames(0.12f * static_cast<float>(chirps) + 0.05f), 0.0f);
+    for (int c = 0; c < chirps; ++c) {
+        Osc o;
+        const size_t at = frames(0.12f * static_cast<float>(c) + r.range(0, 0.02f));
+        const float top = r.range(4200, 5600), len = r.range(0.05f, 0.08f);
+        for (size_t i = 0; i < frames(len) && at + i < out.size(); ++i) {
+            const float t = timeOf(i), u = t / len;
+            out[at + i] += o(top * (1 - 0.3f * u) + 300 * std::sin(t * 180)) * std::sin(kPi * u);
+        }
+    }
+    return finish(std::move(out), 0.55f);
+}
+
+// A cornered rat: a hiss of breath with a squeak in it.
+Buffer ratHissing(uint32_t seed) {
+    Rng r(seed);
+    Buffer out(frames(0.7f));
+    Biquad hp = highpass(3000), pk = {Biquad::Type::Peak, 7000, 1.5f, 5};
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float t = timeOf(i);
+        out[i] = pk(hp(r.noise())) * std::min(1.0f, t / 0.03f) * decay60(t, 0.8f);
+    }
+    mixInto(out, squeak(seed + 1, 1), frames(0.05f), 0.6f);
+    return finish(std::move(out), 0.5f);
+}
+
 }  // namespace
 
 std::vector<Recipe> effectRecipes() {
@@ -873,6 +930,11 @@ std::vector<Recipe> effectRecipes() {
     out.push_back({"fillSeed", [] { return seedPour(7400); }});
     out.push_back({"openSpiderLucka", [] { return hatchOpen(7500); }});
     out.push_back({"snurraWheelCrank", [] { return crankTurn(7600); }});
+    // The player's harm: the ice breaking when a freeze ends, the sick overlay's retch, the rats.
+    out.push_back({"iceBreak", [] { return iceCrack(7700); }});
+    out.push_back({"playerRetch", [] { return retch(7800); }});
+    out.push_back({"ratSqueak", [] { return squeak(7900, 3); }});
+    out.push_back({"ratHiss", [] { return ratHissing(8000); }});
     return out;
 }
 

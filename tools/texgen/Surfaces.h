@@ -15,5 +15,6 @@ struct NamedCanvas {
 std::vector<NamedCanvas> surfaceTextures();  // textures/<name>.png, tiling surfaces
 std::vector<NamedCanvas> propTextures();     // textures/<name>.png, pictures, rugs, her face and clothes
 std::vector<NamedCanvas> hudIcons();         // ui/<name>.png, white shapes with a dark rim
+std::vector<NamedCanvas> screenOverlays();   // ui/<name>.png, full-screen ice, blood and sickness
 
 }  // namespace texgen

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         return true;
     };
     if (!save(out / "textures", texgen::surfaceTextures()) || !save(out / "textures", texgen::propTextures()) ||
-        !save(out / "ui", texgen::hudIcons()))
+        !save(out / "ui", texgen::hudIcons()) || !save(out / "ui", texgen::screenOverlays()))
         return 1;
     std::printf("hexma_texgen: %d images in %s\n", written, out.c_str());
     return 0;

@@ -39,6 +39,8 @@ public:
     // (real time with ignoreTimeScale). Replaces a running fade; 0 s sets it at once.
     void crossFadeAlpha(float target, float seconds, bool ignoreTimeScale = false);
     bool fading() const { return fading_; }
+    // The alpha the running cross-fade ends at (meaningful while fading()).
+    float fadeTarget() const { return fadeTo_; }
 
     // Engine-internal: advances the fade.
     void tickFade(float gameDt, float realDt);
