@@ -72,6 +72,12 @@ protected:
         o.setActive(active);
         return o.addComponent<Image>();
     }
+    // The player's body as trigger volumes meet it: a collider on an object tagged "Player".
+    Collider& playerCollider() {
+        SceneObject& player = make("Player");
+        player.setTag("Player");
+        return *player.addComponent<BoxCollider>();
+    }
     // Game time until `seconds` have passed since `from`.
     void until(double from, double seconds) {
         while (eng.time() < from + seconds - 1e-9) frames(1);
@@ -581,9 +587,8 @@ TEST_F(HarmTest, TheLimpToggleShowsTheStoredValueAndStoresAChangeAtOnce) {
 TEST_F(HarmTest, EachFloorTriggerLeavesExactlyItsOwnFlag) {
     SceneObject& gc = inactive("GameController");
     auto* restart = gc.addComponent<hexmaRestart>();
-    SceneObject& player = make("Player");
-    player.setTag("Player");
-    Collider& capsule = *player.addComponent<BoxCollider>();
+    Collider& capsule = playerCollider();
+    SceneObject& player = capsule.object();
     SceneObject& child = make("CheckResetFloor", &player);  // untagged: not the player for a trigger
     Collider& sphere = *child.addComponent<BoxCollider>();
     SceneObject& triggers = make("FloorTriggers");
@@ -630,9 +635,7 @@ TEST_F(HarmTest, EachFloorTriggerLeavesExactlyItsOwnFlag) {
 TEST_F(HarmTest, HoleExitsEndHidingAndTheBatTriggerFiresOnce) {
     SceneObject& hexmaObj = inactive("HexmaParent");
     auto* her = hexmaObj.addComponent<EnemyAIHexma>();
-    SceneObject& player = make("Player");
-    player.setTag("Player");
-    Collider& capsule = *player.addComponent<BoxCollider>();
+    Collider& capsule = playerCollider();
     SceneObject& exit = make("resetPlayerInHole");
     auto* hole = exit.addComponent<resetPlayerInHole>();
     hole->hexma = &hexmaObj;
