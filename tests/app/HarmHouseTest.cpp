@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #if defined(HEXMA_WITH_PHYSICS) && defined(HEXMA_WITH_ANIM) && defined(HEXMA_WITH_UI)
 #include "engine/audio/AudioSource.h"
@@ -12,6 +13,7 @@
 #include "engine/store/Store.h"
 #include "player/FPSControllerNEW.h"
 #include "player/PlayerFloors.h"
+#include "player/PlayerFreeze.h"
 #include "themes_audio/BackgroundAudio.h"
 #include "tests/app/HouseScene.h"
 #include "utilities/SettingsKeys.h"
@@ -73,6 +75,36 @@ TEST_F(HarmHouse, APlayerFallingOutOfTheHouseComesBackStandingInTheHall) {
     EXPECT_FALSE(body->playerCaught);
     EXPECT_LT(outsideVolume->volume(), 0.2f) << "the outside fades down";
     EXPECT_GT(houseVolume->volume(), 0.2f) << "the house fades up";
+}
+
+// The freeze trap's call in the house as it is wired: the stick, the crouch and hiding buttons and
+// the hand go; ten seconds later they come back with the walking speeds and the ice cracks.
+TEST_F(HarmHouse, FrozenInTheHouseTheControlsGoAndComeBackTenSecondsLater) {
+    auto* freeze = anywhere("GameController")->getComponent<hexma::PlayerFreeze>();
+    auto* body = player->getComponent<hexma::FPSControllerNEW>();
+    ASSERT_TRUE(freeze && body);
+    std::vector<engine::SceneObject*> controls = {freeze->joystick.get(), freeze->crawlButtonParent.get(),
+                                                  freeze->allBedButtons.get(), freeze->pickUpRay.get()};
+    for (engine::SceneObject* o : controls) {
+        ASSERT_NE(o, nullptr);
+        o->setActive(true);
+    }
+    freeze->playerFreezeStuck();
+    EXPECT_EQ(count("player_frozen"), 1u);
+    for (engine::SceneObject* o : controls) EXPECT_FALSE(o->activeSelf()) << o->name();
+    EXPECT_EQ(body->forwardSpeed, 0);
+    for (int i = 0; i < 60 * 9; ++i) eng.frame(1.0 / 60.0);
+    EXPECT_GT(freeze->FreezeScreen->alpha(), 0.9f) << "the ice is up";
+    EXPECT_EQ(count("player_thawed"), 0u);
+    for (int i = 0; i < 60 * 2; ++i) eng.frame(1.0 / 60.0);
+    EXPECT_EQ(count("player_thawed"), 1u);
+    for (engine::SceneObject* o : controls) EXPECT_TRUE(o->activeSelf()) << o->name();
+    EXPECT_EQ(body->forwardSpeed, 6);
+    EXPECT_EQ(body->backwardSpeed, 5);
+    bool cracked = false;
+    for (const std::string& l : engine::Trace::captured())
+        cracked = cracked || (l.find("sound_played") != std::string::npos && l.find("iceBreak") != std::string::npos);
+    EXPECT_TRUE(cracked) << "the ice-break sound";
 }
 
 }  // namespace
