@@ -42,13 +42,14 @@ Canvas ice() {
 Canvas blood(uint32_t seed, float spread, float drips, float side, Rgb dark, Rgb wet) {
     const Noise n(seed), streak(seed + 1);
     return paint([&](float u, float v, float& a) {
-        float e = edge(u, v) + side * (0.5f - u) * 0.8f;
+        const float e = edge(u, v) + side * (0.5f - u) * 0.6f;
         const float blob = n.fbm(u, v, 5, 4);
-        float cover = smooth(0.55f, 0.62f, e * spread + blob * 0.55f);
+        float cover = smooth(0.64f, 0.7f, e * spread * 0.85f + blob * 0.38f);
         const float column = streak.at(u * 40, 0.5f, 40);
         if (column > 1 - drips) cover = std::max(cover, smooth(0.0f, 0.05f, (column - (1 - drips)) * 4 - v * 1.6f + 0.35f));
-        a = cover * 0.92f;
-        return mix(dark, wet, n.fbm(u, v, 16, 2));
+        const float clot = n.fbm(u + 0.37f, v, 12, 3);
+        a = cover * (0.7f + 0.25f * clot);
+        return mix(dark, wet, clot);
     });
 }
 
