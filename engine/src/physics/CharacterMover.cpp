@@ -16,6 +16,7 @@ void CharacterMover::fields(Fields& f) {
     f("stepOffset", stepOffset_);
     f("slopeLimit", slopeLimit_);
     f("skinWidth", skinWidth_);
+    f("pushForce", pushForce_);
 }
 
 void CharacterMover::setHeight(float h) {
@@ -294,6 +295,7 @@ Vec3 World::slideMover(CharacterMover& m, Vec3 pos, Vec3 delta) {
         if (len < 1e-6f) break;
         Sweep s = sweepMover(m, pos, pos + delta);
         if (!s.hit) return pos + delta;
+        if (horizontal && m.pushForce() > 0 && isDynamic(*s.collider)) pushes_.push_back({s.collider, s.point, delta});
         float travel = std::max(0.0f, s.fraction * len - skin);
         pos += delta * (travel / len);
         Vec3 rest = delta * (1.0f - travel / len);
@@ -469,9 +471,35 @@ World::MoveResult World::tryMove(CharacterMover& m, Vec3 start, Vec3 d, float st
     return res;
 }
 
+// Loose bodies the walk ran into get a push along it, once per body and move, applied no higher
+// than the mover's middle (a chair tips over its legs, a standing lamp topples). The push fades
+// as the body's point of contact reaches the walking speed, so nothing is thrown across a room.
+void World::pushBodies(CharacterMover& m, float dt) {
+    const float middle = m.worldCenter().y;
+    for (size_t i = 0; i < pushes_.size(); ++i) {
+        const Push& p = pushes_[i];
+        Rigidbody* body = p.collider->attachedBody();
+        bool seen = false;
+        for (size_t j = 0; j < i && !seen; ++j) seen = pushes_[j].collider->attachedBody() == body;
+        const Vec3 along{p.along.x, 0, p.along.z};
+        if (seen || !body || along.sqrLength() < 1e-12f || dt <= 0) continue;
+        btRigidBody* rb = bulletBody(*body);
+        btVector3 mn, mx;
+        rb->getAabb(mn, mx);
+        const Vec3 at{p.point.x, std::clamp(middle, mn.y(), mx.y()), p.point.z};
+        const Vec3 dir = along.normalized();
+        const btVector3 v = rb->getVelocityInLocalPoint(btVector3(at.x, at.y, at.z) - rb->getCenterOfMassPosition());
+        const float walk = along.length() / dt;
+        const float ahead = std::clamp(1.0f - (v.x() * dir.x + v.z() * dir.z) / walk, 0.0f, 1.0f);
+        if (ahead > 0) body->addForceAtPosition(dir * (m.pushForce() * ahead), at);
+    }
+    pushes_.clear();
+}
+
 void World::moveMover(CharacterMover& m, Vec3 d) {
     sync();
     if (!m.data_ || !m.data_->rep) return;
+    pushes_.clear();
     Vec3 start = recover(m, m.worldCenter());
     // Walking on the ground steps up first; if that lands on something higher than a step, the
     // move is made again without it.
@@ -480,13 +508,14 @@ void World::moveMover(CharacterMover& m, Vec3 d) {
     // Stepping up must not land on something too steep either.
     if (r.tooHigh || (walking && r.steep)) r = tryMove(m, start, d, 0.0f);
     placeMover(m, r.pos);
+    const float dt = engine_.inPhysicsStep() ? engine_.fixedStep() : engine_.deltaTime();
+    if (!pushes_.empty()) pushBodies(m, dt);
     m.grounded_ = r.grounded;
     m.ground_ = r.ground;
     if (r.ground) {
         m.groundPos_ = r.ground->object().position();
         m.groundRot_ = r.ground->object().rotation();
     }
-    float dt = engine_.inPhysicsStep() ? engine_.fixedStep() : engine_.deltaTime();
     m.velocity_ = dt > 0 ? (r.pos - start) / dt : Vec3{};
 }
 
@@ -498,6 +527,7 @@ void CharacterMover::validate(std::vector<std::string>& problems) const {
     if (radius_ <= 0) problems.push_back("radius: must be above 0");
     if (height_ < 2 * radius_) problems.push_back("height: must be at least twice the radius");
     if (stepOffset_ < 0) problems.push_back("stepOffset: must not be negative");
+    if (!(pushForce_ >= 0) || !std::isfinite(pushForce_)) problems.push_back("pushForce: must be 0 or more");
     if (slopeLimit_ < 0 || slopeLimit_ > 90) problems.push_back("slopeLimit: must be 0 to 90 degrees");
 }
 

@@ -211,6 +211,10 @@ private:
     MoveResult tryMove(CharacterMover& m, Vec3 start, Vec3 d, float stepUp);
     Sweep sweepMover(CharacterMover& m, Vec3 from, Vec3 to);
     Vec3 slideMover(CharacterMover& m, Vec3 pos, Vec3 delta);
+    // Dynamic bodies the current move ran into (for the mover's push).
+    struct Push { Collider* collider; Vec3 point, along; };
+    std::vector<Push> pushes_;
+    void pushBodies(CharacterMover& m, float dt);
 
 public:
     bool moverBlockedBy(const CharacterMover& m, const Collider& c) const;

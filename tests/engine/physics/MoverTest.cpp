@@ -1,4 +1,5 @@
 // The capsule mover: walking, sliding, steps, falling, platforms and teleports.
+#include <algorithm>
 #include <cmath>
 
 #include "tests/engine/physics/PhysicsTestSupport.h"
@@ -262,5 +263,46 @@ TEST_F(MoverTest, StopsShortOfBallsAndUprightCapsules) {
         const float gap = distance(Vec3{centre.x, nearestY, centre.z}, ball) - 1.0f - c.m->radius();
         EXPECT_NEAR(gap, 0.013f, 1e-3f);  // 40 full steps, then the skin holds it
         EXPECT_NEAR(centre.x, ball.x, 1e-4f);
+    }
+}
+
+// A walk into a loose piece of furniture pushes it along the walk at the mover's middle height:
+// with a push a chair or a standing lamp goes over, without one it is only an obstacle; a
+// kinematic piece never moves.
+TEST_F(MoverTest, WalkingIntoLooseFurnitureKnocksItOverOnlyWithAPush) {
+    struct Row {
+        const char* label;
+        Vec3 size;
+        float mass;
+        bool kinematic;
+        float push;
+        bool fallsOver;
+    };
+    const Row rows[] = {
+        {"chair, no push", {1.1f, 2.7f, 1.4f}, 8, false, 0, false},
+        {"chair, pushed", {1.1f, 2.7f, 1.4f}, 8, false, 400, true},
+        {"standing lamp, pushed", {0.6f, 4.0f, 0.6f}, 5, false, 400, true},
+        {"frozen lamp, pushed", {0.6f, 4.0f, 0.6f}, 5, true, 400, false},
+    };
+    float lane = -32;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        lane += 16;
+        box("Floor", {lane, -0.5f, 0}, {14, 1, 14});
+        SceneObject& piece = box("Piece", {lane + 2.5f, r.size.y / 2 + 0.01f, 0}, r.size);
+        body(piece, r.kinematic, true, r.mass);
+        // The player's size and walking speed: 4 tall, radius 0.8, 6 units a second.
+        auto& m = mover({lane - 2, 0.05f, 0});
+        m.setHeight(4);
+        m.setRadius(0.8f);
+        m.setCenter({0, 2, 0});
+        m.setPushForce(r.push);
+        drive(m, {6.0f * static_cast<float>(kStep), 0, 0});
+        steps(75);
+        const float tilt = std::acos(std::clamp((piece.rotation() * Vec3::up()).y, -1.0f, 1.0f)) * 57.3f;
+        EXPECT_EQ(tilt > 45, r.fallsOver) << "tilt " << tilt << " degrees";
+        eng.destroy(&piece);
+        eng.destroy(&m.object());
+        steps(1);
     }
 }

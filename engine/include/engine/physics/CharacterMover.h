@@ -35,6 +35,11 @@ public:
     Vec3 worldCenter() const;
     // The collider it stood on after its last move (empty when airborne).
     Collider* ground() const { return ground_.get(); }
+    // Force (newtons, per physics step of contact) given to a dynamic body that a walk runs
+    // into, along the walk and at most at the mover's middle height, so loose things tip over.
+    // 0 leaves bodies as obstacles only.
+    float pushForce() const { return pushForce_; }
+    void setPushForce(float newtons) { pushForce_ = newtons; }
 
 private:
     friend class physics::World;
@@ -43,6 +48,7 @@ private:
     float stepOffset_ = 0.3f;
     float slopeLimit_ = 45.0f;
     float skinWidth_ = 0.02f;
+    float pushForce_ = 0.0f;
     bool grounded_ = false;
     Vec3 velocity_;
     Ref<Collider> ground_;
