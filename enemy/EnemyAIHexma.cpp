@@ -7,6 +7,7 @@
 #include "enemy/EnemyEye.h"
 #include "enemy/HexmaFootstep.h"
 #include "enemy/BedEyes.h"
+#include "enemy/NoiseMarkers.h"
 #include "enemy/PeerFields.h"
 #include "enemy/SaunaAndCar.h"
 #include "flow/Achievements.h"
@@ -259,6 +260,7 @@ void EnemyAIHexma::onCreate() {
             .close();
         if (const auto* eye = carried<EnemyEye>(hexmaEye)) l.field("seeRange", eye->seeRange);  // squared units
         l.close();
+        noise::traceMarkers(l);
     });
 }
 

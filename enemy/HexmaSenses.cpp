@@ -2,6 +2,7 @@
 
 #include "enemy/EnemyAIHexma.h"
 #include "enemy/EnemyEye.h"
+#include "enemy/NoiseMarkers.h"
 #include "enemy/PeerFields.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/audio/AudioSource.h"
@@ -50,10 +51,9 @@ void HexmaHear::onTriggerEnter(engine::Collider& other) {
         b->hexmaHearObject = true;
         b->startTimerSearch = b->HexmaSearching = false;
     }
-    auto& eng = object().engine();
-    if (auto* current = names::kMarker.find()) current->setName(names::kOldMarker.name());
-    else if (auto* old = names::kOldMarker.find()) eng.destroy(old);
-    if (spawnObject) eng.spawn(*spawnObject.get(), object().position(), object().rotation());
+    // Her own variant of the marker step: the renamed marker stays until she picks a waypoint.
+    const noise::Swap swap = noise::swapMarker(spawnObject, object().position(), object().rotation());
+    if (swap.marker) noise::trace(kTypeName, &object(), swap.marker->position());
     TryPlaySound();
 }
 

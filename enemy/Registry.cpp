@@ -3,9 +3,11 @@
 #include "enemy/BedEyes.h"
 #include "enemy/EnemyAIHexma.h"
 #include "enemy/EnemyEye.h"
+#include "enemy/FloorTriggers.h"
 #include "enemy/HexmaFootstep.h"
 #include "enemy/HexmaSenses.h"
 #include "enemy/SaunaAndCar.h"
+#include "enemy/NoiseMakers.h"
 #include "engine/core/Registry.h"
 
 namespace hexma {
@@ -30,6 +32,22 @@ void registerEnemyBehaviours() {
     ComponentRegistry::add<TriggerBastuOff>();
     ComponentRegistry::add<hexmaStandCarTrigger>();
     ComponentRegistry::add<soundEffectsBeds>();
+    ComponentRegistry::add<objectFallFloor>();
+    ComponentRegistry::add<ljusstakeFallFloar>();
+    ComponentRegistry::add<objectsFallFloorTavla>();
+    ComponentRegistry::add<HandObjectFalls>();
+    ComponentRegistry::add<KartongMakeSound>();
+    ComponentRegistry::add<PlanksMakesSound>();
+    ComponentRegistry::add<objectSoundAndDestroys>();
+    ComponentRegistry::add<ObjectFallFloorMultiple>();
+    ComponentRegistry::add<ObjectFallFloorDestroys>();
+    ComponentRegistry::add<noiceObjectFalls>();
+    ComponentRegistry::add<klockaTrigger>();
+    ComponentRegistry::add<klockaRinger>();
+    ComponentRegistry::add<triggerFallFloor>();
+    ComponentRegistry::add<stratFallTimer>();
+    ComponentRegistry::add<teddyFalls>();
+    ComponentRegistry::add<boxFall>();
 }
 
 }  // namespace hexma

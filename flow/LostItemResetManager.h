@@ -1,12 +1,12 @@
 #pragma once
 // Items that fell out of the world come back: the first ones at the well, later ones more and
 // more often in the spider cellar.
-#include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
+#include "utilities/LostItemReset.h"
 
 namespace hexma {
 
-class LostItemResetManager : public engine::Behaviour {
+class LostItemResetManager final : public LostItemReset {
     HEXMA_TYPE(LostItemResetManager)
 public:
     using Obj = engine::Ref<engine::SceneObject>;
@@ -21,7 +21,7 @@ public:
     void fields(engine::Fields& f) override;
     void methods(engine::Methods& m) override;
 
-    void ResetLostItem(engine::SceneObject* item);
+    void ResetLostItem(engine::SceneObject* item) override;
     void ResetCounter() { resetCount = 0; }
 
     int resets() const { return resetCount; }

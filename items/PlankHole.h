@@ -2,16 +2,15 @@
 // The hole in the attic passage: standing at it with a plank shows the plank's outline and the
 // place button; without one, a loose plank somewhere and the hole open, a hint says so once.
 // A collider at the hole lets the player through and stops everything else (a dropped plank).
-#include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
+#include "utilities/PlankHole.h"
 
 namespace hexma {
 
-class placePlanka : public engine::Behaviour {
+class placePlanka final : public PlankHoleState {
     HEXMA_TYPE(placePlanka)
 public:
     engine::Ref<engine::SceneObject> gameController, highlightPlanka;
-    bool holeOpen = false;   // the floor has given way
     bool startText = false;  // the plank hint has been given
     engine::Ref<engine::SceneObject> PlaceButton, text;
 

@@ -9,6 +9,8 @@
 #include <string>
 
 #if defined(HEXMA_WITH_PHYSICS) && defined(HEXMA_WITH_RENDER)
+#include "enemy/FloorTriggers.h"
+#include "enemy/NoiseMakers.h"
 #include "engine/core/Asset.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -114,8 +116,9 @@ TEST_F(ItemContent, HeldCopiesAreInactiveAndHaveNoCollider) {
     }
 }
 
-// A dropped copy must fall, be picked up again by its tag, and give the landing noise a trigger.
-TEST_F(ItemContent, EveryDropTemplateSpawnsATaggedFallingCopyWithAnEmptyTrigger) {
+// A dropped copy must fall, be picked up again by its tag, and make its landing noise from its
+// trigger (the teddy only comes back from the catch floor; the dart's trigger waits for the weapons).
+TEST_F(ItemContent, EveryDropTemplateSpawnsATaggedFallingCopyWithItsLandingTrigger) {
     const json table = itemTable();
     for (auto& it : table["items"]) {
         const std::string name = it.value("templateAsset", it["template"].get<std::string>());
@@ -134,7 +137,21 @@ TEST_F(ItemContent, EveryDropTemplateSpawnsATaggedFallingCopyWithAnEmptyTrigger)
         auto* col = trigger->getComponent<engine::Collider>();
         ASSERT_NE(col, nullptr);
         EXPECT_TRUE(col->isTrigger());
-        EXPECT_TRUE(trigger->getComponents<engine::Behaviour>().empty());
+        const std::string tmplName = it["template"].get<std::string>();
+        auto* noise = trigger->getComponent<hexma::HandObjectFalls>();
+        auto* teddy = trigger->getComponent<hexma::teddyFalls>();
+        if (name == "Teddy") {
+            ASSERT_NE(teddy, nullptr);
+            EXPECT_EQ(teddy->ParentObject.get(), copy);
+            EXPECT_EQ(noise, nullptr) << "the teddy lands silently";
+        } else if (tmplName == "newArrow") {
+            EXPECT_TRUE(trigger->getComponents<engine::Behaviour>().empty());
+        } else {
+            ASSERT_NE(noise, nullptr);
+            EXPECT_EQ(noise->ParentObject.get(), copy) << "the noise names the dropped copy";
+            EXPECT_NE(noise->spawnObject.get(), nullptr);
+            EXPECT_NE(noise->ObjectLjud.get(), nullptr);
+        }
         eng.destroy(copy);
     }
 }
