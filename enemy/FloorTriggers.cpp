@@ -1,13 +1,14 @@
 #include "enemy/FloorTriggers.h"
 
 #include "enemy/NoiseMarkers.h"
-#include "engine/core/ByName.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneNames.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "player/FPSControllerNEW.h"
+#include "themes_audio/BackgroundAudio.h"
+#include "themes_audio/soundEffects.h"
 #include "utilities/Fades.h"
 #include "utilities/HouseNames.h"
 #include "utilities/LostItemReset.h"
@@ -16,12 +17,6 @@
 namespace hexma {
 
 namespace {
-// The sound bank ("soundEffects", declared later by the items) and the ambience faders come with
-// the sound subsystem.
-const engine::MethodByName kPlayerFallFloor{"soundEffects", "playerFallFloor", "triggerFallFloor"};
-const engine::LaterType kBackgroundSound{"backgroundSound", "stratFallTimer"};
-const engine::FieldByName<bool> kFadeDown{"backgroundSound", "fadeDown", "stratFallTimer"};
-const engine::FieldByName<bool> kFadeUp{"backgroundSound", "fadeUp", "stratFallTimer"};
 const engine::SceneTag kTerrain{"Scene", "Terrain", "boxFall"};
 }  // namespace
 
@@ -31,7 +26,7 @@ void triggerFallFloor::fields(engine::Fields& f) {
     f("bit3", bit3);
     f("bit4", bit4);
     f("placePlankTrigger", placePlankTrigger, engine::carrying("placePlanka"));
-    f("soundHolder", soundHolder);
+    f("soundHolder", soundHolder, engine::carrying<soundEffects>());
 }
 
 void triggerFallFloor::onTriggerEnter(engine::Collider& other) {
@@ -39,22 +34,22 @@ void triggerFallFloor::onTriggerEnter(engine::Collider& other) {
     for (const auto* bit : {&bit1, &bit2, &bit3, &bit4})
         if (auto* body = carried<engine::Rigidbody>(*bit)) body->setKinematic(false);
     if (auto* hole = carried<PlankHoleState>(placePlankTrigger)) hole->holeOpen = true;
-    kPlayerFallFloor.call(soundHolder.get());
+    if (auto* sounds = carried<soundEffects>(soundHolder)) sounds->playerFallFloor();
     engine::Trace::line("floor_gives_way").end();
     object().engine().destroy(&object());
 }
 
 void stratFallTimer::fields(engine::Fields& f) {
     f("player", player, engine::carrying<FPSControllerNEW>());
-    f("Sound1", Sound1);
-    f("Sound2", Sound2);
+    f("Sound1", Sound1, engine::carrying<backgroundSound>());
+    f("Sound2", Sound2, engine::carrying<backgroundSound>());
 }
 
 void stratFallTimer::onTriggerEnter(engine::Collider& other) {
     if (!names::kPlayerTag.on(other.object())) return;
     if (auto* controller = carried<FPSControllerNEW>(player)) controller->fallTimerStarted = true;
-    kFadeDown.write(Sound1.get(), true);
-    kFadeUp.write(Sound2.get(), true);
+    if (auto* before = carried<backgroundSound>(Sound1)) before->fadeDown = true;
+    if (auto* after = carried<backgroundSound>(Sound2)) after->fadeUp = true;
 }
 
 void teddyFalls::fields(engine::Fields& f) {

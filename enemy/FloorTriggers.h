@@ -21,7 +21,7 @@ class triggerFallFloor final : public engine::Behaviour {
 public:
     engine::Ref<engine::SceneObject> bit1, bit2, bit3, bit4;
     engine::Ref<engine::SceneObject> placePlankTrigger;  // carries placePlanka
-    engine::Ref<engine::SceneObject> soundHolder;        // the player's sound bank
+    engine::Ref<engine::SceneObject> soundHolder;        // carries the player's sound bank
     void fields(engine::Fields& f) override;
     void onTriggerEnter(engine::Collider& other) override;
 };
@@ -30,7 +30,8 @@ public:
 class stratFallTimer final : public engine::Behaviour {
     HEXMA_TYPE(stratFallTimer)
 public:
-    engine::Ref<engine::SceneObject> player, Sound1, Sound2;
+    engine::Ref<engine::SceneObject> player;
+    engine::Ref<engine::SceneObject> Sound1, Sound2;  // the ambience faded down and the one faded up
     void fields(engine::Fields& f) override;
     void onTriggerEnter(engine::Collider& other) override;
 };

@@ -47,10 +47,7 @@ void HexmaHear::onFrame() {
 
 void HexmaHear::onTriggerEnter(engine::Collider& other) {
     if (!names::kPlayerTag.on(other.object())) return;
-    if (auto* b = brainOf(Hexma)) {
-        b->hexmaHearObject = true;
-        b->startTimerSearch = b->HexmaSearching = false;
-    }
+    noise::alert(brainOf(Hexma), noise::Reset::None);
     // Her own variant of the marker step: the renamed marker stays until she picks a waypoint.
     const noise::Swap swap = noise::swapMarker(spawnObject, object().position(), object().rotation());
     if (swap.marker) noise::trace(kTypeName, &object(), swap.marker->position());

@@ -23,6 +23,8 @@
 #include "flow/LostItemResetManager.h"
 #include "items/PlankHole.h"
 #include "player/FPSControllerNEW.h"
+#include "themes_audio/BackgroundAudio.h"
+#include "themes_audio/soundEffects.h"
 #include "tests/support/Fixture.h"
 
 namespace hexma::test {
@@ -70,7 +72,7 @@ protected:
 
     std::vector<std::unique_ptr<engine::AudioClip>> clips_;
     engine::AudioClip* clip(const char* name) {
-        clips_.push_back(engine::AudioClip::fromSamples(name, engine::clipgen::noiseBurst(0.6f, 1)));
+        clips_.push_back(engine::AudioClip::fromSamples(name, engine::clipgen::tone(440.0f, 0.6f)));
         return clips_.back().get();
     }
 
@@ -534,6 +536,8 @@ TEST_F(NoiseWorld, TheWeakFloorDropsItsPiecesOpensTheHoleAndIsGone) {
     auto* planka = hole.addComponent<placePlanka>();
     planka->setEnabled(false);
     SceneObject& sounds = make("SoundEffects");
+    sounds.addComponent<engine::AudioSource>()->setPlayOnActivation(false);
+    sounds.addComponent<soundEffects>()->fallFloor = clip("floorCollapse");
     SceneObject& zone = make("FallFloorTrigger");
     zone.addComponent<engine::BoxCollider>()->setTrigger(true);
     auto* weak = zone.addComponent<triggerFallFloor>();
@@ -551,7 +555,9 @@ TEST_F(NoiseWorld, TheWeakFloorDropsItsPiecesOpensTheHoleAndIsGone) {
     weak->onTriggerEnter(*floor);
     EXPECT_TRUE(bits[0]->getComponent<engine::Rigidbody>()->isKinematic()) << "only the player breaks it";
     Obj zoneRef = &zone;
+    const int quiet = voices();
     weak->onTriggerEnter(*feet);
+    EXPECT_EQ(voices(), quiet + 1) << "the crack plays on the player's sound bank";
     for (SceneObject* bit : bits) EXPECT_FALSE(bit->getComponent<engine::Rigidbody>()->isKinematic());
     EXPECT_TRUE(planka->holeOpen);
     EXPECT_EQ(traced("floor_gives_way").size(), 1u);
@@ -572,12 +578,20 @@ TEST_F(NoiseWorld, TheDropBelowTheHoleStartsThePlayersFallTimer) {
     zone.addComponent<engine::BoxCollider>()->setTrigger(true);
     auto* fall = zone.addComponent<stratFallTimer>();
     fall->player = &player;
-    fall->Sound1 = &make("Sound1");
-    fall->Sound2 = &make("Sound2");
+    SceneObject& before = make("Sound1");
+    SceneObject& after = make("Sound2");
+    auto* house = before.addComponent<backgroundSound>();
+    auto* falling = after.addComponent<backgroundSound>();
+    fall->Sound1 = &before;
+    fall->Sound2 = &after;
     fall->onTriggerEnter(*floor);
     EXPECT_FALSE(controller->fallTimerStarted);
+    EXPECT_FALSE(house->fadeDown || falling->fadeUp);
     fall->onTriggerEnter(*feet);
     EXPECT_TRUE(controller->fallTimerStarted);
+    EXPECT_TRUE(house->fadeDown) << "the ambience above fades out";
+    EXPECT_TRUE(falling->fadeUp) << "the one of the drop fades in";
+    EXPECT_FALSE(house->fadeUp || falling->fadeDown);
     EXPECT_FALSE(brain->hexmaHearObject);
 }
 
