@@ -815,6 +815,36 @@ Buffer ratHissing(uint32_t seed) {
     return finish(std::move(out), 0.5f);
 }
 
+// Something falling onto the floor: the body of the thing rings with its material's modes,
+// bounces once, and a breakable one scatters shards.
+enum class Stuff { Wood, HollowWood, Metal, Ceramic, Glass, Stone, Soft, Paper };
+
+Buffer fallOnFloor(uint32_t seed, Stuff stuff, float weight, bool breaks) {
+    Rng r(seed);
+    std::vector<Mode> modes;
+    float excite = 5000, direct = 0.4f, seconds = 0.6f;
+    switch (stuff) {
+        case Stuff::Wood: modes = {{r.range(110, 170), 0.14f, 1.0f}, {r.range(300, 420), 0.09f, 0.7f}, {r.range(800, 1100), 0.05f, 0.4f}}; break;
+        case Stuff::HollowWood: modes = {{r.range(160, 220), 0.25f, 1.0f}, {r.range(380, 520), 0.14f, 0.8f}, {r.range(900, 1300), 0.06f, 0.4f}}; break;
+        case Stuff::Metal: modes = {{r.range(380, 520), 0.9f, 1.0f}, {r.range(1050, 1300), 0.6f, 0.6f}, {r.range(2300, 2900), 0.35f, 0.4f}}; excite = 9000; seconds = 1.4f; break;
+        case Stuff::Ceramic: modes = {{r.range(900, 1300), 0.18f, 1.0f}, {r.range(2100, 2700), 0.12f, 0.6f}, {r.range(4200, 5200), 0.07f, 0.4f}}; excite = 10000; break;
+        case Stuff::Glass: modes = {{r.range(1500, 2100), 0.3f, 1.0f}, {r.range(3300, 4100), 0.2f, 0.6f}, {r.range(6000, 7500), 0.1f, 0.4f}}; excite = 12000; break;
+        case Stuff::Stone: modes = {{r.range(70, 110), 0.1f, 1.0f}, {r.range(200, 280), 0.07f, 0.6f}, {r.range(600, 800), 0.04f, 0.3f}}; excite = 3000; direct = 0.7f; break;
+        case Stuff::Soft: modes = {{r.range(60, 90), 0.06f, 1.0f}, {r.range(150, 220), 0.04f, 0.5f}}; excite = 900; direct = 0.8f; break;
+        case Stuff::Paper: modes = {{r.range(200, 300), 0.02f, 0.3f}}; excite = 2500; direct = 0.3f; break;
+    }
+    Buffer out = strike(r, modes, 0.05f, 0.004f + 0.006f * weight, excite, direct, seconds);
+    if (stuff != Stuff::Soft && stuff != Stuff::Paper)  // one bounce, lighter and a little later for light things
+        mixInto(out, strike(r, modes, 0.05f, 0.003f, excite, direct, seconds), frames(0.09f + 0.08f / (0.5f + weight)), 0.35f);
+    if (stuff == Stuff::Paper) mixInto(out, rustle(seed + 1, 0.35f, 1.2f), 0, 0.8f);
+    if (stuff == Stuff::Soft) mixInto(out, rustle(seed + 1, 0.2f, 0.5f), 0, 0.4f);
+    if (breaks) mixInto(out, grains(r, 260, 0.9f, stuff == Stuff::Glass ? 3000 : 1800, stuff == Stuff::Glass ? 9000 : 6000, 0.006f, 0.06f), frames(0.01f), 0.7f);
+    mixInto(out, landing(seed + 2, 0.3f + weight), 0, 0.25f * weight);  // the floor boards take the weight
+    out = room(out, 0.6f, 0.74f, 0.18f);
+    return finish(std::move(out), std::min(0.95f, 0.55f + 0.2f * weight));
+}
+
+
 }  // namespace
 
 std::vector<Recipe> effectRecipes() {
@@ -935,6 +965,42 @@ std::vector<Recipe> effectRecipes() {
     out.push_back({"playerRetch", [] { return retch(7800); }});
     out.push_back({"ratSqueak", [] { return squeak(7900, 3); }});
     out.push_back({"ratHiss", [] { return ratHissing(8000); }});
+
+    // Things falling on the floor (the noise makers' clips).
+    struct Fall {
+        const char* name;
+        Stuff stuff;
+        float weight;
+        bool breaks;
+    };
+    const Fall falls[] = {
+        {"lampFallFloor", Stuff::Metal, 0.5f, true},
+        {"metalFallFloor", Stuff::Metal, 1.2f, false},
+        {"stoneFallFloor", Stuff::Stone, 1.3f, false},
+        {"jarCrash", Stuff::Ceramic, 0.4f, true},
+        {"mannequinFallFloor", Stuff::HollowWood, 0.9f, false},
+        {"plankFallFloor", Stuff::Wood, 0.7f, false},
+        {"bottleBreak", Stuff::Glass, 0.4f, true},
+        {"tinFallFloor", Stuff::Metal, 0.15f, false},
+        {"potCrash", Stuff::Ceramic, 0.5f, true},
+        {"crateThud", Stuff::Soft, 1.0f, false},
+        {"paintingCrash1", Stuff::Wood, 0.5f, true},
+        {"paintingCrash2", Stuff::HollowWood, 0.5f, true},
+        {"vaseCrash", Stuff::Ceramic, 0.4f, true},
+        {"keyFallFloor", Stuff::Metal, 0.05f, false},
+        {"paperFallFloor", Stuff::Paper, 0.05f, false},
+        {"melonFallFloor", Stuff::Soft, 0.6f, false},
+        {"meatFallFloor", Stuff::Soft, 0.4f, false},
+        {"bookFallFloor", Stuff::Paper, 0.5f, false},
+        {"glassBallCrash", Stuff::Glass, 0.1f, true},
+        {"itemFallFloor", Stuff::Wood, 0.3f, false},
+    };
+    uint32_t fallSeed = 6000;
+    for (const Fall& f : falls) {
+        const uint32_t seed = fallSeed += 17;
+        out.push_back({f.name, [=] { return fallOnFloor(seed, f.stuff, f.weight, f.breaks); }});
+    }
+    out.push_back({"atticDraught", [] { return windLoop(5900, 8.0f, 330); }});
     return out;
 }
 
