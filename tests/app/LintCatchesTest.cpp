@@ -113,7 +113,7 @@ TEST_F(LintCatches, EachFixUndoneInACopyOfTheAssetsIsReported) {
          "StartNewDay.allBedButtons: 'Player/CheckGround' is the wrong kind of object: an empty one, where a group is expected"},
         {"the creaking boards inside the group the day cycle switches",
          [&] {
-             edit("parts/senses.json", [](json& doc) {
+             edit("parts/noise.json", [](json& doc) {
                  for (json& o : doc["objects"])
                      if (o.value("extend", "") == "DifficultyObjects/KnarrandeGolv") o["extend"] = "House";
              });

@@ -265,10 +265,16 @@ TEST_F(PlaytestRun, ALooseBoardUpstairsCallsHerToTheNoiseOnTheDifficultiesThatHa
                          std::string("b").append(std::to_string(r.difficulty)).append(".jsonl").c_str());
         fs::remove(dir / "settings.json");
         const json* noise = first(lines, "hexma_noise");
+        const json* creak = first(lines, "noise");
         if (!r.creaks) {
             EXPECT_EQ(noise, nullptr);
+            EXPECT_EQ(creak, nullptr) << "no board is out on Easy";
             continue;
         }
+        ASSERT_NE(creak, nullptr);
+        EXPECT_EQ((*creak)["source"], "HexmaHear");
+        EXPECT_NEAR((*creak)["pos"][0].get<double>(), 10.0, 1e-3);
+        EXPECT_NEAR((*creak)["pos"][2].get<double>(), 19.0, 1e-3);
         ASSERT_NE(noise, nullptr);
         const std::vector<double> at = (*noise)["pos"];
         EXPECT_NEAR(at[0], 10.0, 1e-3);  // the board in SR2, on the upper floor
@@ -556,6 +562,77 @@ TEST_F(PlaytestRun, WalkingDownToTheCellarSetsTheFloorAtEveryStairEnd) {
             ++ticks;
         }
     EXPECT_GT(ticks, 5);
+}
+
+// The road of one noise: the note dropped on the bedroom floor lands, her newest marker appears
+// where it landed and she is sent there; the marker it replaced is gone within a second.
+TEST_F(PlaytestRun, ANoteDroppedOnTheBedroomFloorCallsHerToWhereItLanded) {
+    auto lines = run("--seconds 60 --seed 7 --set DiffData=0 --input '" + data("drop-note.txt") + "'", "n.jsonl");
+    const json* drop = nullptr;
+    for (const json& l : lines)
+        if (l["event"] == "drop" && l["item"] == "message") drop = drop ? drop : &l;
+    ASSERT_NE(drop, nullptr);
+    const double dropped = (*drop)["t"];
+    const json* landed = nullptr;
+    for (const json& l : lines)
+        if (!landed && l["event"] == "noise" && l["t"].get<double>() >= dropped) landed = &l;
+    ASSERT_NE(landed, nullptr) << "the note made no noise";
+    EXPECT_EQ((*landed)["source"], "HandObjectFalls");
+    EXPECT_EQ((*landed)["object"], "newmessage(Clone)");
+    EXPECT_LT((*landed)["t"].get<double>() - dropped, 2.0);
+    const std::vector<double> at = (*landed)["pos"];
+    EXPECT_NEAR(at[1], 7.5, 0.4) << "on the floor of SR1";
+    EXPECT_LT(at[0], 14.0);
+    EXPECT_LT(at[2], 14.0);
+    // She hears it there, unless she saw him first.
+    const json* heard = nullptr;
+    bool seenFirst = false;
+    for (const json& l : lines) {
+        if (heard || seenFirst || l["t"].get<double>() < (*landed)["t"].get<double>()) continue;
+        if (l["event"] == "hexma_noise") heard = &l;
+        if (l["event"] == "hexma_sees") seenFirst = true;
+    }
+    if (!seenFirst) {
+        ASSERT_NE(heard, nullptr);
+        const std::vector<double> to = (*heard)["pos"];
+        for (int a = 0; a < 3; ++a) EXPECT_NEAR(to[a], at[a], 1e-3);
+    }
+    // Ticks show the marker where it landed, and after every noise the old count is back to 0
+    // within a second.
+    const double heardAt = (*landed)["t"];
+    bool shown = false;
+    for (const json& l : lines) {
+        if (l["event"] != "tick" || l["t"].get<double>() < heardAt || l["t"].get<double>() > heardAt + 1.5) continue;
+        if (l["markers"]["current"].is_array()) {
+            const std::vector<double> m = l["markers"]["current"];
+            shown = shown || (std::abs(m[0] - at[0]) < 1e-3 && std::abs(m[2] - at[2]) < 1e-3);
+        }
+    }
+    EXPECT_TRUE(shown) << "no tick shows the new marker";
+    for (const json& n : lines) {
+        if (n["event"] != "noise" || n["source"] == "HexmaHear" || n["source"] == "klockaTrigger") continue;
+        const double t = n["t"];
+        const json* tick = nullptr;
+        for (const json& l : lines)
+            if (!tick && l["event"] == "tick" && l["t"].get<double>() > t + 0.5) tick = &l;
+        if (!tick || (*tick)["t"].get<double>() > t + 1.5) continue;  // the run ended first
+        EXPECT_EQ((*tick)["markers"]["old"], 0) << "after the noise at " << t;
+    }
+}
+
+// Nothing in the house sounds on its own: loaded and left alone in Practice, no noise maker
+// fires, and her marker stays absent.
+TEST_F(PlaytestRun, TheHouseLeftAloneInPracticeMakesNoNoise) {
+    auto lines = run("--seconds 30 --seed 3 --set DiffData=4", "p.jsonl");
+    for (const json& l : lines) {
+        EXPECT_NE(l["event"], "noise") << l.dump();
+        if (l["event"] == "tick" && l.contains("markers")) {
+            EXPECT_TRUE(l["markers"]["current"].is_null()) << l.dump();
+        }
+    }
+    const json* last = tickAt(lines, 30.0);
+    ASSERT_NE(last, nullptr);
+    ASSERT_TRUE(last->contains("markers"));
 }
 
 }  // namespace
