@@ -471,11 +471,12 @@ World::MoveResult World::tryMove(CharacterMover& m, Vec3 start, Vec3 d, float st
     return res;
 }
 
-// Loose bodies the walk ran into get a push along it, once per body and move, applied no higher
-// than the mover's middle (a chair tips over its legs, a standing lamp topples). The push fades
-// as the body's point of contact reaches the walking speed, so nothing is thrown across a room.
+// Loose bodies the walk ran into get a push along it, once per body and move, applied as high as
+// the mover's body reaches on them, so a chair tips over its legs and a standing lamp topples
+// instead of sliding away. The push fades as the body's point of contact reaches the walking
+// speed, so nothing is thrown across a room.
 void World::pushBodies(CharacterMover& m, float dt) {
-    const float middle = m.worldCenter().y;
+    const float reach = m.worldCenter().y + 0.5f * m.height() - m.radius();
     for (size_t i = 0; i < pushes_.size(); ++i) {
         const Push& p = pushes_[i];
         Rigidbody* body = p.collider->attachedBody();
@@ -486,7 +487,7 @@ void World::pushBodies(CharacterMover& m, float dt) {
         btRigidBody* rb = bulletBody(*body);
         btVector3 mn, mx;
         rb->getAabb(mn, mx);
-        const Vec3 at{p.point.x, std::clamp(middle, mn.y(), mx.y()), p.point.z};
+        const Vec3 at{p.point.x, std::clamp(reach, mn.y(), mx.y()), p.point.z};
         const Vec3 dir = along.normalized();
         const btVector3 v = rb->getVelocityInLocalPoint(btVector3(at.x, at.y, at.z) - rb->getCenterOfMassPosition());
         const float walk = along.length() / dt;

@@ -36,7 +36,9 @@ public:
     // The collider it stood on after its last move (empty when airborne).
     Collider* ground() const { return ground_.get(); }
     // Force (newtons, per physics step of contact) given to a dynamic body that a walk runs
-    // into, along the walk and at most at the mover's middle height, so loose things tip over.
+    // into, along the walk and as high on it as the mover's body reaches (its top less its
+    // radius), so loose things tip over rather than slide; it fades as the body reaches the
+    // walking speed.
     // 0 leaves bodies as obstacles only.
     float pushForce() const { return pushForce_; }
     void setPushForce(float newtons) { pushForce_ = newtons; }
