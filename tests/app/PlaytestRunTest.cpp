@@ -620,6 +620,15 @@ TEST_F(PlaytestRun, ANoteDroppedOnTheBedroomFloorCallsHerToWhereItLanded) {
     }
 }
 
+// The player walking into SR1's chair knocks it over, and its fall is a noise.
+TEST_F(PlaytestRun, WalkingIntoTheBedroomChairKnocksItOverAndItsFallIsANoise) {
+    auto lines = run("--seconds 26 --seed 7 --set DiffData=0 --input '" + data("knock-the-chair.txt") + "'", "c.jsonl");
+    int falls = 0;
+    for (const json& l : lines)
+        if (l["event"] == "noise" && l["source"] == "objectFallFloor" && l["object"] == "ChairSR1") ++falls;
+    EXPECT_GE(falls, 1);
+}
+
 // Nothing in the house sounds on its own: loaded and left alone in Practice, no noise maker
 // fires, and her marker stays absent.
 TEST_F(PlaytestRun, TheHouseLeftAloneInPracticeMakesNoNoise) {
