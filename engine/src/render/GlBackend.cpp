@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -48,17 +49,15 @@ layout(location = 3) in vec4 aColor;   // merged static meshes carry their colou
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
-uniform mat4 uView;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec3 vViewPos;
 out vec2 vUv;
 out vec4 vColor;
+invariant gl_Position;  // the depth pass and the shaded pass must land on the same depths
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
-    vViewPos = (uView * w).xyz;
     vUv = aUv;
     vColor = aColor;
     gl_Position = uViewProj * w;
@@ -93,9 +92,9 @@ vec3 applyFog(vec3 c, float dist) {
 constexpr const char* kLitFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec3 vViewPos;
 in vec2 vUv;
 in vec4 vColor;
+uniform vec3 uEye;        // the camera in the world: fog by distance, one varying fewer than a view position
 uniform vec4 uColor;
 uniform float uTiling;
 uniform vec3 uTint;
@@ -105,7 +104,7 @@ uniform vec3 uSunDir;     // direction the light travels
 uniform vec3 uSunColor;
 uniform vec4 uLampPos[4];   // xyz, range
 uniform vec4 uLampColor[4]; // rgb * intensity
-uniform vec4 uLampDir[4];   // spot axis, cos(half angle); w < -1 for point lights
+uniform vec4 uLampDir[4];   // spot axis, cos(half angle); -2 for point lights, whose cone test then always passes
 out vec4 fragColor;
 void main() {
     vec4 base = uColor * vColor;
@@ -132,7 +131,8 @@ void main() {
         vec3 l = d / max(dist, 1e-4);
         float att = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
         att *= att;
-        if (uLampDir[i].w >= -1.0) att *= smoothstep(uLampDir[i].w, uLampDir[i].w + 0.05, dot(-l, uLampDir[i].xyz));
+        // No branch: a software rasteriser would run both sides anyway.
+        att *= smoothstep(uLampDir[i].w, uLampDir[i].w + 0.05, dot(-l, uLampDir[i].xyz));
         light += uLampColor[i].rgb * att * max(dot(n, l), 0.0);
     }
     c *= light * uTint;
@@ -142,7 +142,7 @@ void main() {
     float hi = max(c.r, max(c.g, c.b)), lo = min(c.r, min(c.g, c.b));
     c *= 1.0 + 3.0 * (hi - lo) / max(hi, 1e-4);
 #endif
-    fragColor = vec4(applyFog(c, length(vViewPos)), base.a);
+    fragColor = vec4(applyFog(c, distance(vWorld, uEye)), base.a);
 }
 )";
 
@@ -372,10 +372,11 @@ constexpr float kSmallProp = 1.2f, kSmallPropDistance = 20.0f;
 
 struct LitProgram {
     GLuint id = 0;
-    GLint model = -1, normalMat = -1, viewProj = -1, view = -1, color = -1, tint = -1, tex = -1, ambient = -1,
+    GLint model = -1, normalMat = -1, viewProj = -1, eye = -1, color = -1, tint = -1, tex = -1, ambient = -1,
           sunDir = -1, sunColor = -1, lampPos = -1, lampColor = -1, lampDir = -1, fogColor = -1, fogParams = -1,
           tiling = -1;
     unsigned frame = ~0u;  // the frame whose shared uniforms it holds
+    unsigned lamps = ~0u;  // which of that frame's lamps it holds (a bit each)
 };
 
 struct OverlayVertex {
@@ -391,7 +392,8 @@ public:
     // This frame's camera, lights and fog, given to each lit program the first time it is used.
     struct Frame {
         const RenderSettings* set = nullptr;
-        glm::mat4 vp{1.0f}, view{1.0f};
+        glm::mat4 vp{1.0f};
+        glm::vec3 eye{0};
         glm::vec3 ambient{0.25f}, sunDir{0, -1, 0}, sunColor{0};
         int fogMode = 0, lampCount = 0;
         glm::vec4 lampPos[4]{}, lampColor[4]{}, lampDir[4]{};
@@ -650,7 +652,7 @@ public:
             lp.model = loc(id, "uModel");
             lp.normalMat = loc(id, "uNormalMat");
             lp.viewProj = loc(id, "uViewProj");
-            lp.view = loc(id, "uView");
+            lp.eye = loc(id, "uEye");
             lp.color = loc(id, "uColor");
             lp.tint = loc(id, "uTint");
             lp.tex = loc(id, "uTex");
@@ -696,7 +698,7 @@ public:
         ++frameNo;
         frame.set = set;
         frame.vp = vp;
-        frame.view = viewM;
+        frame.eye = gv(v.position);
         frame.ambient = set ? rgb(set->ambientColor) : glm::vec3(0.25f);
         frame.fogMode = fogModeOf(set);
         gatherLights(rs, v.position);
@@ -745,7 +747,17 @@ public:
         std::stable_sort(merged.begin(), merged.end(), [](auto& a, auto& b) { return a.first < b.first; });
         glDisable(GL_BLEND);
         const bool steady = occlusionUsable(v);
-        for (auto& [d, b] : merged) drawBatchOrItsBox(*b, steady, eye, stats);
+        for (auto& [d, b] : merged) learnOcclusion(*b, steady, eye);
+        // Depth first, with the cheapest program: then each pixel of the opaque scene is shaded
+        // once, by what is nearest, however many surfaces lie behind it.
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        depthOnly = true;
+        for (auto& [d, b] : merged)
+            if (!b->occluded) drawBatch(*b, stats);
+        for (auto& [d, m] : solid) drawMesh(*m, m->material, stats);
+        depthOnly = false;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        for (auto& [d, b] : merged) drawBatchOrItsBox(*b, stats);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
         for (auto& [d, m] : solid) {
@@ -824,24 +836,48 @@ public:
         }
     }
 
-    // Makes a lit program current, giving it this frame's camera, lights and fog once per frame.
-    void useLit(LitProgram& p) {
+    // The frame's lamps whose light reaches a box of the world, a bit each: beyond its range a lamp
+    // adds nothing, so a draw it cannot reach is shaded without it (the cost is per lamp per pixel).
+    unsigned lampsReaching(glm::vec3 mn, glm::vec3 mx) const {
+        unsigned mask = 0;
+        for (int i = 0; i < frame.lampCount; ++i) {
+            const glm::vec3 c(frame.lampPos[i]);
+            const glm::vec3 d = c - glm::clamp(c, mn, mx);
+            if (glm::dot(d, d) < frame.lampPos[i].w * frame.lampPos[i].w) mask |= 1u << i;
+        }
+        return mask;
+    }
+
+    // Makes a lit program current, giving it this frame's camera, light and fog once per frame, and
+    // the lamps of `lamps` (bits of the frame's lamps, packed from the first slot) when it holds others.
+    void useLit(LitProgram& p, unsigned lamps) {
         if (curProgram != p.id) {
             glUseProgram(p.id);
             curProgram = p.id;
         }
-        if (p.frame == frameNo) return;
-        p.frame = frameNo;
-        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(frame.vp));
-        glUniformMatrix4fv(p.view, 1, GL_FALSE, glm::value_ptr(frame.view));
-        glUniform3fv(p.ambient, 1, glm::value_ptr(frame.ambient));
-        glUniform1i(p.tex, 0);
-        setFog(p.fogColor, p.fogParams, frame.set);
-        glUniform3fv(p.sunDir, 1, glm::value_ptr(frame.sunDir));
-        glUniform3fv(p.sunColor, 1, glm::value_ptr(frame.sunColor));
-        glUniform4fv(p.lampPos, 4, glm::value_ptr(frame.lampPos[0]));
-        glUniform4fv(p.lampColor, 4, glm::value_ptr(frame.lampColor[0]));
-        glUniform4fv(p.lampDir, 4, glm::value_ptr(frame.lampDir[0]));
+        if (p.frame != frameNo) {
+            p.frame = frameNo;
+            p.lamps = ~0u;
+            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(frame.vp));
+            glUniform3fv(p.eye, 1, glm::value_ptr(frame.eye));
+            glUniform3fv(p.ambient, 1, glm::value_ptr(frame.ambient));
+            glUniform1i(p.tex, 0);
+            setFog(p.fogColor, p.fogParams, frame.set);
+            glUniform3fv(p.sunDir, 1, glm::value_ptr(frame.sunDir));
+            glUniform3fv(p.sunColor, 1, glm::value_ptr(frame.sunColor));
+        }
+        if (p.lamps == lamps) return;
+        p.lamps = lamps;
+        glm::vec4 pos[4]{}, color[4]{}, dir[4]{};
+        int n = 0;
+        for (int i = 0; i < frame.lampCount; ++i) {
+            if (!(lamps & (1u << i))) continue;
+            pos[n] = frame.lampPos[i], color[n] = frame.lampColor[i], dir[n] = frame.lampDir[i];
+            ++n;
+        }
+        glUniform4fv(p.lampPos, 4, glm::value_ptr(pos[0]));
+        glUniform4fv(p.lampColor, 4, glm::value_ptr(color[0]));
+        glUniform4fv(p.lampDir, 4, glm::value_ptr(dir[0]));
     }
 
     void setCull(bool on) {
@@ -869,15 +905,23 @@ public:
         primitiveBounds(m.primitive(), mn, mx);
     }
 
-    bool visible(const MeshRenderer& m, const Frustum& view) {
+    // A sphere in the world around everything a renderer draws.
+    void worldSphere(const MeshRenderer& m, glm::vec3& centre, float& radius) {
         glm::vec3 mn, mx;
         localBounds(m, mn, mx);
         const SceneObject& o = m.object();
         const Vec3 s = o.lossyScale();
         const glm::vec3 half = (mx - mn) * 0.5f * glm::vec3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z));
         const glm::mat4 model = poseMatrix(o.position(), o.rotation(), s);
-        const glm::vec3 centre = glm::vec3(model * glm::vec4((mn + mx) * 0.5f, 1.0f));
-        return view.seesSphere(centre, glm::length(half) + 1e-3f);
+        centre = glm::vec3(model * glm::vec4((mn + mx) * 0.5f, 1.0f));
+        radius = glm::length(half) + 1e-3f;
+    }
+
+    bool visible(const MeshRenderer& m, const Frustum& view) {
+        glm::vec3 centre;
+        float radius = 0;
+        worldSphere(m, centre, radius);
+        return view.seesSphere(centre, radius);
     }
 
     void bindTexture(GLuint tex) {
@@ -889,10 +933,12 @@ public:
 
     // One draw of a mesh with a material: the colour is the material's times the part's (models).
     void drawPart(const GpuMesh& g, const glm::mat4& model, const glm::mat3& nm, Color color, Color tint, GLuint tex,
-                  float tiling, bool unlit, bool cull, RenderStats& stats, bool glow = false) {
-        LitProgram* p = litProgram(unlit ? 0 : frame.lampCount, tex != white, unlit, frame.fogMode, tiling > 0, glow);
+                  float tiling, bool unlit, bool cull, unsigned lamps, RenderStats& stats, bool glow = false) {
+        if (depthOnly) tex = white, tiling = 0, unlit = true, glow = false;
+        if (unlit) lamps = 0;
+        LitProgram* p = litProgram(std::popcount(lamps), tex != white, unlit, depthOnly ? 0 : frame.fogMode, tiling > 0, glow);
         if (!p) return;
-        useLit(*p);
+        useLit(*p, lamps);
         glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(model));
         glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, glm::value_ptr(nm));
         glUniform4f(p->color, color.r, color.g, color.b, color.a);
@@ -906,6 +952,8 @@ public:
         stats.triangles += g.count / 3;
     }
 
+    bool depthOnly = false;  // the depth pass: position only, no colour written
+
     void drawMesh(const MeshRenderer& m, const Material& mat, RenderStats& stats) {
         const SceneObject& o = m.object();
         const Vec3 sc = o.lossyScale();
@@ -913,7 +961,11 @@ public:
         const glm::mat3 nm = glm::inverseTranspose(glm::mat3(model));
         const bool glow = mat.shader == "glow", unlit = glow || mat.shader == "unlit";
         const bool mirrored = sc.x * sc.y * sc.z <= 0;
-        ++stats.meshes;
+        glm::vec3 centre;
+        float radius = 0;
+        worldSphere(m, centre, radius);
+        const unsigned lamps = lampsReaching(centre - radius, centre + radius);
+        if (!depthOnly) ++stats.meshes;
         if (m.isModel()) {
             const GpuModel& g = cachedModel(m.mesh);
             if (g.ok) {
@@ -923,7 +975,7 @@ public:
                     const Color c{mat.color.r * part.color.r, mat.color.g * part.color.g, mat.color.b * part.color.b,
                                   mat.color.a * part.color.a};
                     drawPart(part.mesh, model, nm, c, m.lightmapTint, mat.texture.empty() ? part.tex : own, 0, unlit,
-                             !mirrored, stats, glow);
+                             !mirrored, lamps, stats, glow);
                 }
                 return;
             }
@@ -932,7 +984,7 @@ public:
         // shapes and anything mirrored by a negative scale are drawn two-sided.
         const bool flat = m.primitive() == Primitive::Box || m.primitive() == Primitive::Plane;
         drawPart(meshes[static_cast<size_t>(m.primitive())], model, nm, mat.color, m.lightmapTint, texture(mat.texture),
-                 mat.tiling, unlit, flat && !mirrored, stats, glow);
+                 mat.tiling, unlit, flat && !mirrored, lamps, stats, glow);
     }
 
     // ---------- merged static meshes ----------
@@ -1075,9 +1127,8 @@ public:
         return usable;
     }
 
-    // Draws a merged batch inside an occlusion query; a batch hidden last frame draws only its
-    // bounding box, invisibly, to learn whether it shows again.
-    void drawBatchOrItsBox(Batch& b, bool steady, glm::vec3 eye, RenderStats& stats) {
+    // Takes in last frame's occlusion answer of a merged batch, where GL has it.
+    void learnOcclusion(Batch& b, bool steady, glm::vec3 eye) {
         if (b.queried) {
             GLuint available = 0, passed = 1;
             glGetQueryObjectuiv(b.query, GL_QUERY_RESULT_AVAILABLE, &available);
@@ -1092,6 +1143,11 @@ public:
                             glm::all(glm::lessThanEqual(eye, b.boundsMax + margin));
         if (!steady || inside || b.lastFrame + 1 != frameNo) b.occluded = false;
         b.lastFrame = frameNo;
+    }
+
+    // Draws a merged batch inside an occlusion query; a batch hidden last frame draws only its
+    // bounding box, invisibly, to learn whether it shows again.
+    void drawBatchOrItsBox(Batch& b, RenderStats& stats) {
         if (!b.query) glGenQueries(1, &b.query);
         const bool ask = !b.queried;
         if (ask) glBeginQuery(GL_ANY_SAMPLES_PASSED, b.query);
@@ -1109,7 +1165,7 @@ public:
         glDepthMask(GL_FALSE);
         const glm::vec3 c = (b.boundsMin + b.boundsMax) * 0.5f, s = b.boundsMax - b.boundsMin + glm::vec3(0.02f);
         glm::mat4 model = glm::translate(glm::mat4(1.0f), c) * glm::scale(glm::mat4(1.0f), s);
-        drawPart(meshes[static_cast<size_t>(Primitive::Box)], model, glm::mat3(1.0f), Color{}, Color{}, white, 0, true, false,
+        drawPart(meshes[static_cast<size_t>(Primitive::Box)], model, glm::mat3(1.0f), Color{}, Color{}, white, 0, true, false, 0,
                  stats);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
@@ -1120,7 +1176,9 @@ public:
         static const glm::mat4 identity(1.0f);
         static const glm::mat3 identity3(1.0f);
         // Round shapes and models (open backs) are merged apart from boxes and drawn two-sided.
-        drawPart(b.mesh, identity, identity3, Color{}, Color{}, b.tex, b.tiling, b.unlit, b.cull, stats);
+        drawPart(b.mesh, identity, identity3, Color{}, Color{}, b.tex, b.tiling, b.unlit, b.cull,
+                 lampsReaching(b.boundsMin, b.boundsMax), stats);
+        if (depthOnly) return;
         ++stats.batches;
         stats.meshes += static_cast<int>(b.members.size());
     }
