@@ -519,6 +519,16 @@ TEST_F(PlaytestRun, TheRatOnTheLandingBitesThePlayerAndTheStuckBloodShowsFadesAn
     EXPECT_NEAR(phase["fading"] - phase["start"], 3.0, 0.02);
     EXPECT_LT(phase["hidden"] - phase["fading"], 1.0);
     EXPECT_EQ(first(lines, "achievement"), nullptr) << "only a dart scares the rat into an achievement";
+    // The drop it leaves falls to the landing's floor and calls her there.
+    const json* noise = first(lines, "hexma_noise");
+    ASSERT_TRUE(noise);
+    const auto& at = (*noise)["pos"];
+    EXPECT_NEAR(at[0].get<double>(), 16.2, 0.05);
+    EXPECT_NEAR(at[2].get<double>(), 9.5, 0.05);
+    EXPECT_NEAR(at[1].get<double>(), 7.5, 0.1) << "on the floor under the rat's drop point";
+    const json* tick = tickAt(lines, std::ceil((*noise)["t"].get<double>()) + 1);
+    ASSERT_TRUE(tick);
+    EXPECT_EQ((*tick)["hexma"]["state"], "noise");
 }
 
 TEST_F(PlaytestRun, HerCatchShowsTheHitBloodFromTheFrameOfTheCapture) {

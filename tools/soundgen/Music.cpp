@@ -277,7 +277,6 @@ std::vector<Recipe> musicRecipes() {
     out.push_back({"spiderCellarNoise", [] { return houseTone(71, 20, 0.3f, 1, true); }});
     out.push_back({"halloweenNoise", [] { return houseTone(72, 24, 1.8f, 6, false); }});
     out.push_back({"christmasNoise", [] { return houseTone(73, 24, 1.4f, 2, false); }});
-    out.push_back({"outsideNoise", [] { return houseTone(74, 24, 2.6f, 0, false); }});  // in the open: mostly wind
     return out;
 }
 
