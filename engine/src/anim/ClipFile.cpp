@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "JsonRead.h"
 #include "engine/anim/Clip.h"
 
 namespace engine {
@@ -17,6 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
+using jsonread::toFloat;
+
+// A turn or swing is keyed at least every 45 degrees; a kit line may ask for at most this many
+// keys (a hundred full turns), so a typing slip cannot make a clip of millions of keys.
+constexpr int kMaxKitKeys = 800;
+
 struct Reader {
     const std::string& label;
     ClipFileContent& out;
@@ -24,6 +31,16 @@ struct Reader {
 
     void problem(const std::string& what) const {
         out.problems.push_back(label + ": " + (where.empty() ? "" : where + ": ") + what);
+    }
+    // A problem unless one was reported since `before` (a wrong type says it already).
+    void problemUnlessSaid(size_t before, const std::string& what) const {
+        if (out.problems.size() == before) problem(what);
+    }
+    // The optional fields of `j`; a wrong type is a problem naming the key.
+    jsonread::Fields fields(const json& j) const {
+        return jsonread::Fields(j, [this](const std::string& key, const std::string& expected) {
+            problem(key + " must be " + expected);
+        });
     }
     void checkKeys(const json& j, std::initializer_list<const char*> known) const {
         for (auto& [k, v] : j.items()) {
@@ -34,14 +51,7 @@ struct Reader {
     }
 };
 
-bool readFloats(const json& v, float* out, size_t n) {
-    if (!v.is_array() || v.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
-    }
-    return true;
-}
+bool readFloats(const json& v, float* out, size_t n) { return jsonread::toFloats(v, out, n); }
 
 bool readVec3(const json& v, Vec3& out) {
     float f[3];
@@ -58,27 +68,13 @@ bool readRotation(const json& v, Quat& out) {
         return true;
     }
     if (!readFloats(v, f, 4)) return false;
+    const float len2 = f[0] * f[0] + f[1] * f[1] + f[2] * f[2] + f[3] * f[3];
+    if (!(len2 > 1e-12f) || !std::isfinite(len2)) return false;
     out = Quat{f[0], f[1], f[2], f[3]}.normalized();
     return true;
 }
 
-bool readColor(const json& v, Color& out) {
-    float f[4] = {1, 1, 1, 1};
-    if (v.is_array() && (v.size() == 3 || v.size() == 4) && readFloats(v, f, v.size())) {
-        out = {f[0], f[1], f[2], f[3]};
-        return true;
-    }
-    if (!v.is_string()) return false;
-    std::string s = v.get<std::string>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
-        s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
-        return false;
-    unsigned long x = std::stoul(s.substr(1), nullptr, 16);
-    if (s.size() == 7) x = (x << 8) | 0xFF;
-    out = {static_cast<float>((x >> 24) & 0xFF) / 255.0f, static_cast<float>((x >> 16) & 0xFF) / 255.0f,
-           static_cast<float>((x >> 8) & 0xFF) / 255.0f, static_cast<float>(x & 0xFF) / 255.0f};
-    return true;
-}
+bool readColor(const json& v, Color& out) { return jsonread::toColor(v, out); }
 
 // An axis as [x, y, z] or "x" / "y" / "z".
 bool readAxis(const json& v, Vec3& out) {
@@ -90,7 +86,8 @@ bool readAxis(const json& v, Vec3& out) {
         else return false;
         return true;
     }
-    return readVec3(v, out) && out.sqrLength() > 0;
+    // A direction needs a length that survives normalising (no zero, no overflow when squared).
+    return readVec3(v, out) && out.sqrLength() > 1e-12f && std::isfinite(out.sqrLength());
 }
 
 void pushQuat(ClipTrack& t, float time, Quat q) {
@@ -119,7 +116,8 @@ bool parseKeyValue(const json& v, ClipTrack& t) {
         }
         case TrackKind::Scale: {
             Vec3 s;
-            if (v.is_number()) s = Vec3::one() * v.get<float>();
+            float k = 1;
+            if (toFloat(v, k)) s = Vec3::one() * k;
             else if (!readVec3(v, s)) return false;
             t.values.insert(t.values.end(), {s.x, s.y, s.z});
             return true;
@@ -142,10 +140,12 @@ bool parseKeyValue(const json& v, ClipTrack& t) {
             if (!v.is_boolean()) return false;
             t.values.push_back(v.get<bool>() ? 1.0f : 0.0f);
             return true;
-        case TrackKind::Float:
-            if (!v.is_number()) return false;
-            t.values.push_back(v.get<float>());
+        case TrackKind::Float: {
+            float f = 0;
+            if (!toFloat(v, f)) return false;
+            t.values.push_back(f);
             return true;
+        }
     }
     return false;
 }
@@ -167,12 +167,14 @@ bool readTrack(const Reader& r, const json& j, ClipTrack& t) {
     static const std::pair<const char*, TrackKind> kinds[] = {
         {"position", TrackKind::Position}, {"rotation", TrackKind::Rotation}, {"scale", TrackKind::Scale},
         {"active", TrackKind::Active},     {"color", TrackKind::Color},       {"float", TrackKind::Float}};
-    std::string prop = j.value("property", std::string());
+    const jsonread::Fields f = r.fields(j);
+    const size_t before = r.out.problems.size();
+    std::string prop = f.text("property");
     bool found = false;
     for (auto& [n, k] : kinds)
         if (prop == n) { t.kind = k; found = true; }
     if (!found) {
-        r.problem("track property '" + prop + "' is not one of position, rotation, scale, active, color, float");
+        r.problemUnlessSaid(before, "track property '" + prop + "' is not one of position, rotation, scale, active, color, float");
         return false;
     }
     if (auto it = j.find("target"); it != j.end()) {
@@ -180,21 +182,24 @@ bool readTrack(const Reader& r, const json& j, ClipTrack& t) {
         t.path = it->get<std::string>();
     }
     if (t.kind == TrackKind::Color || t.kind == TrackKind::Float) {
-        t.property = j.value("name", std::string(t.kind == TrackKind::Color ? "color" : ""));
-        if (t.property.empty()) { r.problem("float track without a name"); return false; }
+        t.property = f.text("name", t.kind == TrackKind::Color ? "color" : "");
+        if (t.property.empty()) {
+            r.problemUnlessSaid(before, "float track without a name");
+            return false;
+        }
     }
-    t.relative = j.value("relative", false);
+    t.relative = f.flag("relative", false);
     auto keys = j.find("keys");
     if (keys == j.end() || !keys->is_array() || keys->empty()) {
         r.problem("track on '" + t.path + "' has no keys");
         return false;
     }
     for (auto& k : *keys) {
-        if (!k.is_array() || k.size() != 2 || !k[0].is_number()) {
+        float time = 0;
+        if (!k.is_array() || k.size() != 2 || !toFloat(k[0], time)) {
             r.problem("a key must be [time, value]");
             return false;
         }
-        float time = k[0].get<float>();
         if (!t.times.empty() && time < t.times.back()) {
             r.problem("key times must not decrease");
             return false;
@@ -210,18 +215,19 @@ bool readTrack(const Reader& r, const json& j, ClipTrack& t) {
 
 bool readEvent(const Reader& r, const json& j, ClipEvent& e) {
     r.checkKeys(j, {"time", "method", "arg"});
-    if (!j.contains("time") || !j["time"].is_number() || !j.contains("method") || !j["method"].is_string()) {
+    if (!j.contains("time") || !toFloat(j["time"], e.time) || !j.contains("method") || !j["method"].is_string()) {
         r.problem("an event needs a number 'time' and a string 'method'");
         return false;
     }
-    e.time = j["time"].get<float>();
     e.method = j["method"].get<std::string>();
     if (auto a = j.find("arg"); a != j.end()) {
+        int i = 0;
+        float f = 0;
         if (a->is_boolean()) e.arg = a->get<bool>();
-        else if (a->is_number_integer()) e.arg = a->get<int>();
-        else if (a->is_number()) e.arg = a->get<float>();
+        else if (a->is_number_integer() && jsonread::toInt(*a, i)) e.arg = i;
+        else if (!a->is_number_integer() && toFloat(*a, f)) e.arg = f;
         else if (a->is_string()) e.arg = a->get<std::string>();
-        else { r.problem("event arg must be a bool, number or string"); return false; }
+        else { r.problem("event arg must be a bool, a number that fits, or a string"); return false; }
     }
     return true;
 }
@@ -266,9 +272,10 @@ ClipTrack moveTrack(const std::string& target, Vec3 from, Vec3 offset, float len
 }
 
 bool readKit(const Reader& r, const json& j, AnimationClip& c) {
+    const jsonread::Fields f = r.fields(j);
     std::string kit = j["kit"].get<std::string>();
-    std::string target = j.value("target", std::string());
-    float length = j.value("length", kit == "rattle" || kit == "drop" ? 0.5f : 1.0f);
+    std::string target = f.text("target");
+    float length = f.number("length", kit == "rattle" || kit == "drop" ? 0.5f : 1.0f);
     if (length <= 0) { r.problem("kit length must be positive"); return false; }
     c.length = length;
     Vec3 axis = Vec3::up();
@@ -284,23 +291,34 @@ bool readKit(const Reader& r, const json& j, AnimationClip& c) {
         r.problem(std::string(key) + " must be [x, y, z]");
         return false;
     };
+    // Turns are keyed every 45 degrees at most: a turn past the key budget is refused.
+    auto turnFits = [&](float degrees, const char* what) {
+        if (std::fabs(degrees) <= 45.0f * kMaxKitKeys) return true;
+        r.problem(std::string(what) + " turns more than " + std::to_string(45 * kMaxKitKeys) + " degrees");
+        return false;
+    };
     if (kit == "hinge") {
-        if (!j.contains("angle") || !j["angle"].is_number()) { r.problem("hinge needs an 'angle'"); return false; }
-        c.tracks.push_back(turnTrack(target, axis, j.value("from", 0.0f), j["angle"].get<float>(), length,
-                                     j.value("ease", std::string("smooth"))));
+        float angle = 0;
+        if (!j.contains("angle") || !toFloat(j["angle"], angle)) { r.problem("hinge needs an 'angle'"); return false; }
+        if (!turnFits(angle, "hinge")) return false;
+        c.tracks.push_back(turnTrack(target, axis, f.number("from", 0.0f), angle, length, f.text("ease", "smooth")));
     } else if (kit == "slide" || kit == "drop") {
         Vec3 from, offset;
         if (!vec("from", {}, from) || !vec("offset", Vec3{0, -1, 0}, offset)) return false;
         if (kit == "slide" && !j.contains("offset")) { r.problem("slide needs an 'offset'"); return false; }
-        c.tracks.push_back(moveTrack(target, from, offset, length,
-                                     j.value("ease", std::string(kit == "drop" ? "in" : "smooth"))));
+        c.tracks.push_back(moveTrack(target, from, offset, length, f.text("ease", kit == "drop" ? "in" : "smooth")));
     } else if (kit == "spin") {
-        c.loop = j.value("loop", true);
-        float speed = j.value("speed", 360.0f);  // degrees per second
+        c.loop = f.flag("loop", true);
+        float speed = f.number("speed", 360.0f);  // degrees per second
+        if (!turnFits(speed * length, "spin")) return false;
         c.tracks.push_back(turnTrack(target, axis, 0, speed * length, length, "linear"));
     } else if (kit == "rattle") {
-        float amp = j.value("angle", 5.0f);
-        int count = std::max(1, j.value("count", 3));
+        float amp = f.number("angle", 5.0f);
+        int count = f.integer("count", 3);
+        if (count < 1 || count > kMaxKitKeys / 2) {
+            r.problem("rattle count must be 1 to " + std::to_string(kMaxKitKeys / 2));
+            return false;
+        }
         // 0, then +angle, -angle for each swing, then back to 0, evenly spaced.
         ClipTrack t = kitTrack(target, TrackKind::Rotation);
         int segs = 2 * count + 1;
@@ -310,17 +328,23 @@ bool readKit(const Reader& r, const json& j, AnimationClip& c) {
         }
         c.tracks.push_back(std::move(t));
     } else if (kit == "path") {
-        auto pts = j.find("points");
-        if (pts == j.end() || !pts->is_array() || pts->empty()) { r.problem("path needs 'points'"); return false; }
+        const size_t before = r.out.problems.size();
+        const json* pts = f.list("points");
+        if (!pts || pts->empty()) {
+            r.problemUnlessSaid(before, "path needs 'points'");
+            return false;
+        }
         ClipTrack pos = kitTrack(target, TrackKind::Position), rot = kitTrack(target, TrackKind::Rotation);
-        pos.relative = rot.relative = j.value("relative", false);
+        pos.relative = rot.relative = f.flag("relative", false);
         for (auto& p : *pts) {
+            if (!p.is_object()) { r.problem("a path point must be an object"); return false; }
             Vec3 v;
             Quat q;
-            float time = p.value("time", -1.0f);
+            const size_t beforeTime = r.out.problems.size();
+            float time = r.fields(p).number("time", -1.0f);
             if (time < 0 || (!pos.times.empty() && time < pos.times.back()) ||
                 (!rot.times.empty() && time < rot.times.back())) {
-                r.problem("path points need non-decreasing 'time' values");
+                r.problemUnlessSaid(beforeTime, "path points need non-decreasing 'time' values");
                 return false;
             }
             if (auto it = p.find("position"); it != p.end()) {
@@ -356,16 +380,17 @@ std::unique_ptr<AnimationClip> readClip(Reader& r, const json& j) {
                         "ease", "speed", "count", "points", "relative"});
     else
         r.checkKeys(j, {"name", "length", "loop", "tracks", "events"});
-    if (auto l = j.find("length"); l != j.end() && (!l->is_number() || l->get<float>() < 0)) {
+    float length = 0;
+    if (auto l = j.find("length"); l != j.end() && (!toFloat(*l, length) || length < 0)) {
         r.problem("length must be a number >= 0");
         return nullptr;
     }
-    c->length = j.value("length", 0.0f);
+    c->length = length;
     if (auto lp = j.find("loop"); lp != j.end() && !lp->is_boolean()) {
         r.problem("loop must be true or false");
         return nullptr;
     }
-    c->loop = j.value("loop", false);
+    c->loop = r.fields(j).flag("loop", false);
     if (isKit) {
         if (!readKit(r, j, *c)) return nullptr;
     } else if (auto tr = j.find("tracks"); tr != j.end()) {
@@ -392,6 +417,7 @@ std::unique_ptr<AnimationClip> readClip(Reader& r, const json& j) {
 }
 
 bool readCondition(const Reader& r, const json& j, TransitionCondition& c) {
+    if (!j.is_object()) { r.problem("a condition must be an object"); return false; }
     r.checkKeys(j, {"param", "is", "greater", "less", "trigger"});
     if (auto t = j.find("trigger"); t != j.end() && t->is_string()) {
         c.param = t->get<std::string>();
@@ -401,10 +427,21 @@ bool readCondition(const Reader& r, const json& j, TransitionCondition& c) {
     if (!j.contains("param") || !j["param"].is_string()) { r.problem("a condition needs a 'param' or a 'trigger'"); return false; }
     c.param = j["param"].get<std::string>();
     if (auto is = j.find("is"); is != j.end() && is->is_boolean()) c.op = is->get<bool>() ? ConditionOp::IsTrue : ConditionOp::IsFalse;
-    else if (auto g = j.find("greater"); g != j.end() && g->is_number()) { c.op = ConditionOp::Greater; c.value = g->get<float>(); }
-    else if (auto l = j.find("less"); l != j.end() && l->is_number()) { c.op = ConditionOp::Less; c.value = l->get<float>(); }
+    else if (auto g = j.find("greater"); g != j.end() && toFloat(*g, c.value)) c.op = ConditionOp::Greater;
+    else if (auto l = j.find("less"); l != j.end() && toFloat(*l, c.value)) c.op = ConditionOp::Less;
     else { r.problem("condition on '" + c.param + "' needs 'is', 'greater' or 'less'"); return false; }
     return true;
+}
+
+// The entries of a list field that are objects; any other entry is a problem.
+std::vector<const json*> objectsOf(const Reader& r, const jsonread::Fields& f, const char* key) {
+    std::vector<const json*> out;
+    if (const json* list = f.list(key))
+        for (auto& e : *list) {
+            if (e.is_object()) out.push_back(&e);
+            else r.problem(std::string("each of ") + key + " must be an object");
+        }
+    return out;
 }
 
 std::unique_ptr<AnimatorController> readAnimator(Reader& r, const json& j) {
@@ -415,50 +452,64 @@ std::unique_ptr<AnimatorController> readAnimator(Reader& r, const json& j) {
     }
     r.where = j["name"].get<std::string>();
     r.checkKeys(j, {"name", "parameters", "states", "transitions", "entry"});
+    const jsonread::Fields f = r.fields(j);
     auto a = std::make_unique<AnimatorController>(r.where);
-    for (auto& p : j.value("parameters", json::array())) {
+    for (const json* p : objectsOf(r, f, "parameters")) {
+        const jsonread::Fields pf = r.fields(*p);
+        const size_t before = r.out.problems.size();
         AnimatorParam ap;
-        ap.name = p.value("name", std::string());
-        std::string type = p.value("type", std::string("bool"));
+        ap.name = pf.text("name");
+        std::string type = pf.text("type", "bool");
         ap.type = type == "float" ? ParamType::Float : type == "trigger" ? ParamType::Trigger : ParamType::Bool;
         if (ap.name.empty() || (type != "bool" && type != "float" && type != "trigger")) {
-            r.problem("a parameter needs a 'name' and a type bool, float or trigger");
+            r.problemUnlessSaid(before, "a parameter needs a 'name' and a type bool, float or trigger");
             continue;
         }
-        if (auto d = p.find("default"); d != p.end())
-            ap.defaultValue = d->is_boolean() ? (d->get<bool>() ? 1.0f : 0.0f) : d->is_number() ? d->get<float>() : 0.0f;
+        if (auto d = p->find("default"); d != p->end()) {
+            if (d->is_boolean()) ap.defaultValue = d->get<bool>() ? 1.0f : 0.0f;
+            else if (!toFloat(*d, ap.defaultValue)) r.problem("parameter '" + ap.name + "': default must be a bool or a number");
+        }
         a->params.push_back(std::move(ap));
     }
     std::set<std::string> names;
-    for (auto& s : j.value("states", json::array())) {
+    const size_t beforeStates = r.out.problems.size();
+    for (const json* sj : objectsOf(r, f, "states")) {
+        const jsonread::Fields sf = r.fields(*sj);
+        const size_t before = r.out.problems.size();
         AnimatorState st;
-        st.name = s.value("name", std::string());
-        st.clip = s.value("clip", std::string());
-        st.speed = s.value("speed", 1.0f);
-        st.speedParam = s.value("speedParam", std::string());
-        if (st.name.empty() || st.clip.empty()) { r.problem("a state needs a 'name' and a 'clip'"); continue; }
+        st.name = sf.text("name");
+        st.clip = sf.text("clip");
+        st.speed = sf.number("speed", 1.0f);
+        st.speedParam = sf.text("speedParam");
+        if (st.name.empty() || st.clip.empty()) {
+            r.problemUnlessSaid(before, "a state needs a 'name' and a 'clip'");
+            continue;
+        }
         names.insert(st.name);
         a->states.push_back(std::move(st));
     }
-    if (a->states.empty()) r.problem("an animator needs at least one state");
-    a->entry = j.value("entry", a->states.empty() ? std::string() : a->states.front().name);
+    if (a->states.empty()) r.problemUnlessSaid(beforeStates, "an animator needs at least one state");
+    a->entry = f.text("entry", a->states.empty() ? std::string() : a->states.front().name);
     if (!a->entry.empty() && !names.count(a->entry)) r.problem("entry state '" + a->entry + "' is not a state");
-    for (auto& t : j.value("transitions", json::array())) {
+    for (const json* tj : objectsOf(r, f, "transitions")) {
+        const jsonread::Fields tf = r.fields(*tj);
+        const size_t before = r.out.problems.size();
         AnimatorTransition at;
-        at.from = t.value("from", std::string("*"));
-        at.to = t.value("to", std::string());
-        at.fade = t.value("fade", 0.25f);
-        at.exitTime = t.value("exitTime", -1.0f);
+        at.from = tf.text("from", "*");
+        at.to = tf.text("to");
+        at.fade = tf.number("fade", 0.25f);
+        at.exitTime = tf.number("exitTime", -1.0f);
         if (!names.count(at.to) || (at.from != "*" && !names.count(at.from))) {
-            r.problem("transition '" + at.from + "' -> '" + at.to + "' names an unknown state");
+            r.problemUnlessSaid(before, "transition '" + at.from + "' -> '" + at.to + "' names an unknown state");
             continue;
         }
         bool ok = true;
-        for (auto& c : t.value("when", json::array())) {
-            TransitionCondition tc;
-            if (readCondition(r, c, tc)) at.conditions.push_back(std::move(tc));
-            else ok = false;
-        }
+        if (const json* when = tf.list("when"))
+            for (auto& c : *when) {
+                TransitionCondition tc;
+                if (readCondition(r, c, tc)) at.conditions.push_back(std::move(tc));
+                else ok = false;
+            }
         if (ok) a->transitions.push_back(std::move(at));
     }
     return a;
@@ -469,9 +520,10 @@ std::unique_ptr<AnimatorController> readAnimator(Reader& r, const json& j) {
 ClipFileContent parseClipFile(std::string_view text, const std::string& label) {
     ClipFileContent out;
     Reader r{label, out, {}};
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        r.problem("not a JSON object");
+    json doc;
+    std::string error;
+    if (!jsonread::parse(text, doc, error) || !doc.is_object()) {
+        r.problem(error.empty() ? "not a JSON object" : error);
         out.malformed = true;
         return out;
     }

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "JsonRead.h"
+
 namespace engine::content {
 
 using json = nlohmann::json;
@@ -13,6 +15,109 @@ using json = nlohmann::json;
 namespace {
 
 constexpr float kEps = 0.01f;
+// Every number of a plan lies within this many units of the origin: walls are matched on lines
+// by their coordinate in centimetres, and no building is a thousand kilometres wide.
+constexpr double kMaxCoordinate = 1e6;
+// Steps, rungs and other pieces one stair or ladder may be cut into.
+constexpr int kMaxPieces = 1000;
+
+// The value kinds of a plan's fields. Each field is checked once, before anything is built, so
+// the builders read only values of the right kind and range (a wrong one is reported and dropped).
+enum class Kind { Number, Text, Flag, Numbers, Texts, List, Object, Colour };
+
+struct KeyKind {
+    const char* key;
+    Kind kind;
+};
+
+struct Section {
+    const char* key;    // top-level field of the plan
+    const char* entry;  // how one entry is named in problems
+    bool list;          // a list of entries (else one object, or an object of entries)
+    bool keyed;         // an object whose values are the entries (door kinds, surfaces)
+    std::vector<KeyKind> keys;
+};
+
+const std::vector<Section>& planSections() {
+    using K = Kind;
+    static const std::vector<Section> all = {
+        {"levels", "level", true, false,
+         {{"name", K::Text}, {"y", K::Number}, {"height", K::Number}, {"floorTag", K::Text}, {"floorName", K::Text},
+          {"wallName", K::Text}, {"ceilingName", K::Text}, {"floorSurface", K::Text}, {"wallSurface", K::Text},
+          {"ceilingSurface", K::Text}}},
+        {"stairs", "stairs", true, false,
+         {{"name", K::Text}, {"from", K::Text}, {"to", K::Text}, {"up", K::Text}, {"tag", K::Text},
+          {"surface", K::Text}, {"rampName", K::Text}, {"stepRise", K::Number}}},
+        {"holes", "hole", true, false,
+         {{"name", K::Text}, {"level", K::Text}, {"ceilingsBelow", K::Texts}}},
+        {"rooms", "room", true, false,
+         {{"name", K::Text}, {"level", K::Text}, {"height", K::Number}, {"floorName", K::Text},
+          {"floorTag", K::Text}, {"floorSurface", K::Text}, {"wallName", K::Text}, {"wallSurface", K::Text},
+          {"ceilingName", K::Text}, {"ceilingSurface", K::Text}, {"floor", K::Flag}, {"ceiling", K::Flag},
+          {"walls", K::Flag}, {"objects", K::List}, {"open", K::Texts}}},
+        {"openings", "opening", true, false,
+         {{"name", K::Text}, {"kind", K::Text}, {"level", K::Text}, {"width", K::Number},
+          {"sill", K::Number}, {"height", K::Number}, {"swing", K::Text}, {"startAngle", K::Number}, {"clips", K::List},
+          {"tag", K::Text}}},
+        {"doorKinds", "door kind", false, true,
+         {{"swing", K::Text}, {"openAngle", K::Number}, {"startAngle", K::Number}, {"thickness", K::Number},
+          {"clearance", K::Number}, {"clips", K::List}, {"leafName", K::Text}, {"tag", K::Text}, {"surface", K::Text},
+          {"obstacle", K::Flag}, {"carve", K::Flag}, {"obstacleCenter", K::Numbers}, {"obstacleSize", K::Numbers},
+          {"pivotName", K::Text}, {"trigger", K::Text}, {"triggerDepth", K::Number}}},
+        {"ladders", "ladder", true, false,
+         {{"name", K::Text}, {"up", K::Text}, {"stepRise", K::Number},
+          {"stepName", K::Text}, {"tag", K::Text}, {"surface", K::Text}, {"rungSpacing", K::Number},
+          {"rungName", K::Text}, {"railName", K::Text}}},
+        {"lowzones", "lowzone", true, false,
+         {{"name", K::Text}, {"level", K::Text}, {"clear", K::Number}, {"top", K::Number},
+          {"ceilingName", K::Text}, {"surface", K::Text}, {"trigger", K::Text}}},
+        {"yards", "yard", true, false,
+         {{"name", K::Text}, {"y", K::Number}, {"thickness", K::Number}, {"cuts", K::List},
+          {"tag", K::Text}, {"surface", K::Text}, {"walkable", K::Flag}, {"active", K::Flag}}},
+        {"fences", "fence", true, false,
+         {{"name", K::Text}, {"height", K::Number}, {"y", K::Number},
+          {"thickness", K::Number}, {"tag", K::Text}, {"surface", K::Text}}},
+        {"catchFloor", "catchFloor", false, false,
+         {{"margin", K::Number}, {"name", K::Text}, {"tag", K::Text}, {"y", K::Number}}},
+    };
+    return all;
+}
+
+const char* describe(Kind k) {
+    switch (k) {
+        case Kind::Number: return "a number within a million units";
+        case Kind::Text: return "a string";
+        case Kind::Flag: return "true or false";
+        case Kind::Numbers: return "a list of numbers within a million units";
+        case Kind::Texts: return "a list of strings";
+        case Kind::List: return "a list";
+        case Kind::Object: return "an object";
+        case Kind::Colour: return "a colour \"#rrggbb\" or [r, g, b]";
+    }
+    return "";
+}
+
+bool planNumber(const json& v) {
+    float f = 0;
+    return jsonread::toFloat(v, f) && std::fabs(static_cast<double>(f)) <= kMaxCoordinate;
+}
+
+bool fits(const json& v, Kind k) {
+    switch (k) {
+        case Kind::Number: return planNumber(v);
+        case Kind::Text: return v.is_string();
+        case Kind::Flag: return v.is_boolean();
+        case Kind::Numbers: return v.is_array() && std::all_of(v.begin(), v.end(), planNumber);
+        case Kind::Texts: return v.is_array() && std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_string(); });
+        case Kind::List: return v.is_array();
+        case Kind::Object: return v.is_object();
+        case Kind::Colour: {
+            Color c;
+            return jsonread::toColor(v, c);
+        }
+    }
+    return false;
+}
 
 struct Rect {
     float x0 = 0, z0 = 0, x1 = 0, z1 = 0;
@@ -90,8 +195,8 @@ struct Builder {
             return std::nullopt;
         }
         for (auto& v : *it)
-            if (!v.is_number()) {
-                problem(where, "rect must be [x0, z0, x1, z1]");
+            if (!planNumber(v)) {
+                problem(where, "rect must be [x0, z0, x1, z1] within a million units");
                 return std::nullopt;
             }
         float a = (*it)[0].get<float>(), b = (*it)[1].get<float>(), c = (*it)[2].get<float>(), d = (*it)[3].get<float>();
@@ -135,6 +240,22 @@ struct Builder {
         if (nav) comps.push_back({{"type", "NavGeometry"}, {"walkable", navWalkable}});
         o["components"] = comps;
         return o;
+    }
+
+    // A rise cut into pieces of `piece` height: false (reported) when the piece is not positive or
+    // the cut would make more pieces than any stair or ladder has.
+    bool piecesFit(float rise, float piece, const std::string& where, const char* key) {
+        if (piece > 0 && rise / piece <= static_cast<float>(kMaxPieces)) return true;
+        problem(where, std::string(key) + " must be above 0 and cut the rise into at most " + std::to_string(kMaxPieces) +
+                           " pieces");
+        return false;
+    }
+
+    // A pair of plan numbers, or nothing (the caller says what the pair must be).
+    static std::vector<float> pointAt(const json& j, const char* key) {
+        auto it = j.find(key);
+        if (it == j.end() || !fits(*it, Kind::Numbers) || it->size() != 2) return {};
+        return {(*it)[0].get<float>(), (*it)[1].get<float>()};
     }
 
     static void addChild(json& parent, json child) {
@@ -246,7 +367,7 @@ struct Builder {
             auto& o = ops[i];
             std::string where = "opening " + o.value("name", o.value("kind", std::string("?")));
             Level* l = level(o, where);
-            auto at = o.value("at", std::vector<float>{});
+            auto at = pointAt(o, "at");
             if (!l) continue;
             if (at.size() != 2) {
                 problem(where, "at must be [x, z] on a wall");
@@ -418,7 +539,7 @@ struct Builder {
             std::string name = s.value("name", std::string("Ladder"));
             std::string where = "ladder " + name;
             auto r = rect(s, where);
-            auto ys = s.value("y", std::vector<float>{});
+            auto ys = pointAt(s, "y");
             if (!r) continue;
             if (ys.size() != 2 || ys[1] <= ys[0] + kEps) {
                 problem(where, "y must be [bottom, top] with top above bottom");
@@ -433,7 +554,9 @@ struct Builder {
             }
             float run = alongZ ? r->d() : r->w(), width = alongZ ? r->w() : r->d();
             float rise = ys[1] - ys[0];
-            int n = std::max(2, static_cast<int>(std::lround(rise / s.value("stepRise", 0.25f))));
+            const float stepRise = s.value("stepRise", 0.25f), spacing = s.value("rungSpacing", 0.5f);
+            if (!piecesFit(rise, stepRise, where, "stepRise") || !piecesFit(rise, spacing, where, "rungSpacing")) continue;
+            int n = std::max(2, static_cast<int>(std::lround(rise / stepRise)));
             float h = rise / static_cast<float>(n), stepRun = run / static_cast<float>(n);
             json group = {{"name", name}, {"position", {(r->x0 + r->x1) / 2, 0, (r->z0 + r->z1) / 2}}, {"children", json::array()}};
             // u runs from the low end (-run/2) to the top end (+run/2) along the climbing direction.
@@ -458,7 +581,6 @@ struct Builder {
                 return v;
             };
             // Rungs sit just in front of the step edges, a rung every `rungSpacing` of height.
-            float spacing = s.value("rungSpacing", 0.5f);
             int rungs = std::max(1, static_cast<int>(std::floor(rise / spacing)));
             for (int j = 1; j <= rungs; ++j) {
                 float y = ys[0] + spacing * static_cast<float>(j) - 0.05f;
@@ -514,7 +636,9 @@ struct Builder {
             // Positive pitch about x turns +z down, so the ramp climbs towards +z with a negative one.
             ramp["rotation"] = {-deg, yaw, 0};
             stairs["children"].push_back(ramp);
-            int steps = std::max(2, static_cast<int>(std::lround(rise / s.value("stepRise", 0.5f))));
+            const float plannedRise = s.value("stepRise", 0.5f);
+            if (!piecesFit(std::fabs(rise), plannedRise, where, "stepRise")) continue;
+            int steps = std::max(2, static_cast<int>(std::lround(rise / plannedRise)));
             float stepRun = run / static_cast<float>(steps), stepRise = rise / static_cast<float>(steps);
             json look = renderer(surface, where);
             for (int i = 0; i < steps; ++i) {
@@ -590,7 +714,7 @@ struct Builder {
         for (auto& f : plan.value("fences", json::array())) {
             std::string name = f.value("name", std::string("Fence"));
             std::string where = "fence " + name;
-            auto a = f.value("from", std::vector<float>{}), b = f.value("to", std::vector<float>{});
+            auto a = pointAt(f, "from"), b = pointAt(f, "to");
             if (a.size() != 2 || b.size() != 2 || (std::fabs(a[0] - b[0]) > kEps && std::fabs(a[1] - b[1]) > kEps)) {
                 problem(where, "from and to must be [x, z] points on one axis-aligned line");
                 continue;
@@ -621,11 +745,61 @@ struct Builder {
         }
     }
 
+    // Drops (and reports) every field of the wrong kind, and every entry that is not an object.
+    void checkKinds() {
+        const std::vector<KeyKind> top = {{"slab", Kind::Number}, {"wall", Kind::Number}, {"objects", Kind::List},
+                                          {"surfaces", Kind::Object}, {"doorKinds", Kind::Object}};
+        checkFields(plan, top, "plan");
+        if (auto* surf = plan.contains("surfaces") ? &plan["surfaces"] : nullptr)
+            for (auto it = surf->begin(); it != surf->end(); ++it)
+                if (!fits(*it, Kind::Colour)) {
+                    // Drawn in the colour of a missing surface, so it shows without more lines.
+                    problem("surface " + it.key(), std::string("must be ") + describe(Kind::Colour));
+                    *it = "#ff00ff";
+                }
+        for (const Section& sec : planSections()) {
+            auto it = plan.find(sec.key);
+            if (it == plan.end()) continue;
+            const Kind want = sec.list ? Kind::List : Kind::Object;
+            if (!fits(*it, want)) {
+                // A plan without usable levels is reported once, by readLevels.
+                if (std::string_view(sec.key) != "levels") problem(sec.key, std::string("must be ") + describe(want));
+                plan.erase(it);
+                continue;
+            }
+            if (!sec.list && !sec.keyed) {
+                checkFields(*it, sec.keys, sec.entry);
+                continue;
+            }
+            size_t index = 0;
+            for (auto e = it->begin(); e != it->end(); ++index) {
+                std::string where = std::string(sec.entry) + " " +
+                                    (sec.keyed ? e.key() : e->is_object() && e->contains("name") && (*e)["name"].is_string()
+                                                               ? (*e)["name"].get<std::string>()
+                                                               : "#" + std::to_string(index + 1));
+                if (!e->is_object()) {
+                    problem(where, "must be an object");
+                    e = it->erase(e);
+                    continue;
+                }
+                checkFields(*e, sec.keys, where);
+                ++e;
+            }
+        }
+    }
+
+    void checkFields(json& obj, const std::vector<KeyKind>& keys, const std::string& where) {
+        for (const KeyKind& k : keys) {
+            auto it = obj.find(k.key);
+            if (it == obj.end() || fits(*it, k.kind)) continue;
+            problem(where, std::string(k.key) + " must be " + describe(k.kind));
+            obj.erase(it);
+        }
+    }
+
     void run(const io::GeneratorInput& in) {
-        try {
-            plan = json::parse(in.text);
-        } catch (const json::parse_error& e) {
-            problem("plan", std::string("malformed JSON: ") + e.what());
+        if (std::string error; !jsonread::parse(in.text, plan, error)) {
+            problem("plan", error);
             out.sceneJson = R"({"objects": []})";
             return;
         }
@@ -634,6 +808,7 @@ struct Builder {
             out.sceneJson = R"({"objects": []})";
             return;
         }
+        checkKinds();
         slab = plan.value("slab", slab);
         wall = plan.value("wall", wall);
         surfaces = plan.value("surfaces", json::object());

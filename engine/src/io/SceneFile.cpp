@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "JsonRead.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -57,6 +59,7 @@ struct Context {
     SceneObject* templateRoot = nullptr;
     std::vector<Placement>* placements = nullptr;  // filled for the content lint when set
     bool playing = false;  // a load for play (not a check): an asset that is not found is a loud miss
+    int childDepth = 0;    // objects above the one being built
 
     SceneObject* resolvePath(std::string_view path) const {
         auto next = [](std::string_view& rest) {
@@ -83,41 +86,23 @@ struct Context {
     }
 };
 
-template <class T>
-bool readNumberArray(const json& v, T* out, size_t n) {
-    if (!v.is_array() || v.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<T>();
-    }
-    return true;
-}
+using jsonread::toColor;
+using jsonread::toFloat;
+using jsonread::toFloats;
+using jsonread::toInt;
 
 bool readVec3(const json& v, Vec3& out) {
     float f[3];
-    if (!readNumberArray(v, f, 3)) return false;
+    if (!toFloats(v, f, 3)) return false;
     out = {f[0], f[1], f[2]};
     return true;
 }
 
-bool readColor(const json& v, Color& out) {
-    float f[4] = {1, 1, 1, 1};
-    if (v.is_array() && (v.size() == 3 || v.size() == 4) && readNumberArray(v, f, v.size())) {
-        out = {f[0], f[1], f[2], f[3]};
-        return true;
-    }
-    if (v.is_string()) {
-        std::string s = v.get<std::string>();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-            unsigned long x = std::stoul(s.substr(1), nullptr, 16);
-            if (s.size() == 7) x = (x << 8) | 0xFF;
-            out = {((x >> 24) & 0xFF) / 255.0f, ((x >> 16) & 0xFF) / 255.0f, ((x >> 8) & 0xFF) / 255.0f,
-                   (x & 0xFF) / 255.0f};
-            return true;
-        }
-    }
-    return false;
-}
+// Objects nested deeper than this under one root are left out with a problem: no scene of ours
+// comes near it, and building deeper trees would only risk the stack.
+constexpr int kMaxChildDepth = 48;
+// Files one scene load may read through includes (the same file included twice counts twice).
+constexpr int kMaxIncludes = 512;
 
 // First pass: plain values. Records which keys the component knows.
 class ValueReader final : public Fields {
@@ -130,14 +115,10 @@ public:
         if (auto* j = take(n)) { if (j->is_boolean()) v = j->get<bool>(); else wrong(n, "bool", *j); }
     }
     void value(std::string_view n, int& v) override {
-        if (auto* j = take(n)) {
-            if (j->is_number_integer() && j->get<int64_t>() >= INT32_MIN && j->get<int64_t>() <= INT32_MAX)
-                v = j->get<int>();
-            else wrong(n, "int", *j);
-        }
+        if (auto* j = take(n)) if (!toInt(*j, v)) wrong(n, "int", *j);
     }
     void value(std::string_view n, float& v) override {
-        if (auto* j = take(n)) { if (j->is_number()) v = j->get<float>(); else wrong(n, "float", *j); }
+        if (auto* j = take(n)) if (!toFloat(*j, v)) wrong(n, "float", *j);
     }
     void value(std::string_view n, std::string& v) override {
         if (auto* j = take(n)) { if (j->is_string()) v = j->get<std::string>(); else wrong(n, "string", *j); }
@@ -148,17 +129,23 @@ public:
     void value(std::string_view n, Vec2& v) override {
         if (auto* j = take(n)) {
             float f[2];
-            if (readNumberArray(*j, f, 2)) v = {f[0], f[1]};
+            if (toFloats(*j, f, 2)) v = {f[0], f[1]};
             else wrong(n, "[x, y]", *j);
         }
     }
     void value(std::string_view n, Color& v) override {
-        if (auto* j = take(n)) if (!readColor(*j, v)) wrong(n, "colour [r, g, b(, a)] or \"#rrggbb\"", *j);
+        if (auto* j = take(n)) if (!toColor(*j, v)) wrong(n, "colour [r, g, b(, a)] or \"#rrggbb\"", *j);
     }
     void value(std::string_view n, LayerMask& v) override {
         auto* j = take(n);
         if (!j) return;
-        if (j->is_number_integer()) { v.bits = static_cast<uint32_t>(j->get<int64_t>()); return; }
+        if (j->is_number_integer()) {
+            const int64_t bits = j->is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(j->get<uint64_t>(), 1ull << 32))
+                                                         : j->get<int64_t>();
+            if (bits < 0 || bits > 0xFFFFFFFFll) return wrong(n, "layer names or a 32-bit mask", *j);
+            v.bits = static_cast<uint32_t>(bits);
+            return;
+        }
         if (!j->is_array()) return wrong(n, "layer names or an int mask", *j);
         LayerMask m;
         for (auto& e : *j) {
@@ -171,9 +158,19 @@ public:
         }
         v = m;
     }
-    void value(std::string_view n, std::vector<int>& v) override { list(n, v, "int list", [](const json& e) { return e.is_number_integer(); }); }
-    void value(std::string_view n, std::vector<float>& v) override { list(n, v, "float list", [](const json& e) { return e.is_number(); }); }
-    void value(std::string_view n, std::vector<std::string>& v) override { list(n, v, "string list", [](const json& e) { return e.is_string(); }); }
+    void value(std::string_view n, std::vector<int>& v) override {
+        list(n, v, "int list", [](const json& e, int& out) { return toInt(e, out); });
+    }
+    void value(std::string_view n, std::vector<float>& v) override {
+        list(n, v, "float list", [](const json& e, float& out) { return toFloat(e, out); });
+    }
+    void value(std::string_view n, std::vector<std::string>& v) override {
+        list(n, v, "string list", [](const json& e, std::string& out) {
+            if (!e.is_string()) return false;
+            out = e.get<std::string>();
+            return true;
+        });
+    }
     void value(std::string_view n, std::vector<Vec3>& v) override {
         auto* j = take(n);
         if (!j) return;
@@ -196,10 +193,13 @@ public:
             MethodCall c;
             c.method = e["method"].get<std::string>();
             if (auto a = e.find("arg"); a != e.end()) {
+                int i = 0;
+                float f = 0;
                 if (a->is_boolean()) c.arg = a->get<bool>();
-                else if (a->is_number_integer()) c.arg = a->get<int>();
-                else if (a->is_number()) c.arg = a->get<float>();
+                else if (a->is_number_integer() && toInt(*a, i)) c.arg = i;
+                else if (!a->is_number_integer() && toFloat(*a, f)) c.arg = f;
                 else if (a->is_string()) c.arg = a->get<std::string>();
+                else return wrong(n, "list of {\"target\", \"method\", \"arg\": bool, int, float or string}", *j);
             }
             v.push_back(std::move(c));
         }
@@ -226,18 +226,22 @@ private:
         return it == data_.end() ? nullptr : &*it;
     }
     void wrong(std::string_view n, const char* expected, const json& got) {
+        // A number where a number belongs, but too large for it (1e39 for a float, 2^31 for an int).
+        const std::string_view want = expected;
+        const bool range = (want == "int" && got.is_number_integer()) || (want == "float" && got.is_number());
         ctx_.report.add(ctx_.file, path_, std::string(n),
-                        std::string("wrong type: expected ") + expected + ", got " + jsonTypeName(got));
+                        range ? std::string("number out of range for ") + expected + ": " + got.dump()
+                              : std::string("wrong type: expected ") + expected + ", got " + jsonTypeName(got));
     }
-    template <class T, class Pred>
-    void list(std::string_view n, std::vector<T>& v, const char* what, Pred ok) {
+    template <class T, class Read>
+    void list(std::string_view n, std::vector<T>& v, const char* what, Read read) {
         auto* j = take(n);
         if (!j) return;
         if (!j->is_array()) return wrong(n, what, *j);
-        for (auto& e : *j)
-            if (!ok(e)) return wrong(n, what, *j);
-        v.clear();
-        for (auto& e : *j) v.push_back(e.get<T>());
+        std::vector<T> out(j->size());
+        for (size_t i = 0; i < out.size(); ++i)
+            if (!read((*j)[i], out[i])) return wrong(n, what, *j);
+        v = std::move(out);
     }
 };
 
@@ -352,9 +356,17 @@ SceneObject* buildChild(Context& ctx, const json& j, SceneObject* parent, const 
     }
     std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
     if (name.empty()) ctx.report.add(ctx.file, parentPath, "name", "object without a name");
+    if (ctx.childDepth >= kMaxChildDepth) {
+        ctx.report.add(ctx.file, parentPath, "children",
+                       "objects nested deeper than " + std::to_string(kMaxChildDepth) + " levels; '" + name +
+                           "' and what lies under it are left out");
+        return nullptr;
+    }
     SceneObject& o = ctx.engine.createObjectInactiveBuild(name, parent);
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    ++ctx.childDepth;
     buildObject(ctx, j, o, path, pending);
+    --ctx.childDepth;
     return &o;
 }
 
@@ -372,7 +384,9 @@ void buildObject(Context& ctx, const json& j, SceneObject& obj, const std::strin
     };
     if (auto* t = get("tag")) { if (t->is_string()) obj.setTag(t->get<std::string>()); else ctx.report.add(ctx.file, path, "tag", "wrong type: expected string"); }
     if (auto* l = get("layer")) {
-        int idx = l->is_string() ? Layers::index(l->get<std::string>()) : (l->is_number_integer() ? l->get<int>() : -1);
+        int idx = -1;
+        if (l->is_string()) idx = Layers::index(l->get<std::string>());
+        else if (!toInt(*l, idx)) idx = -1;
         if (idx < 0 || idx > 31) ctx.report.add(ctx.file, path, "layer", "unknown layer " + l->dump());
         else obj.setLayer(idx);
     }
@@ -381,7 +395,8 @@ void buildObject(Context& ctx, const json& j, SceneObject& obj, const std::strin
     if (auto* p = get("position")) { if (readVec3(*p, v)) obj.setLocalPosition(v); else ctx.report.add(ctx.file, path, "position", "wrong type: expected [x, y, z]"); }
     if (auto* r = get("rotation")) { if (readVec3(*r, v)) obj.setLocalEulerAngles(v); else ctx.report.add(ctx.file, path, "rotation", "wrong type: expected Euler angles [x, y, z] in degrees"); }
     if (auto* s = get("scale")) {
-        if (s->is_number()) obj.setLocalScale(Vec3::one() * s->get<float>());
+        float k = 1;
+        if (toFloat(*s, k)) obj.setLocalScale(Vec3::one() * k);
         else if (readVec3(*s, v)) obj.setLocalScale(v);
         else ctx.report.add(ctx.file, path, "scale", "wrong type: expected [x, y, z] or a number");
     }
@@ -474,14 +489,13 @@ bool readJsonFile(const std::string& path, json& out, LoadReport& report) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        out = json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        report.add(path, "", "", std::string("malformed JSON: ") + e.what());
-        report.fatal = true;
-        return false;
-    }
-    return true;
+    std::string error;
+    if (!in.good() && !in.eof()) error = "cannot read the file";
+    else if (!jsonread::parse(ss.str(), out, error)) {}
+    else return true;
+    report.add(path, "", "", error);
+    report.fatal = true;
+    return false;
 }
 
 struct FileObject {
@@ -489,17 +503,31 @@ struct FileObject {
     std::string file;
 };
 
+// The documents one load has read. A deque: `FileObject`s point into documents read earlier
+// while later ones are added.
+struct Documents : std::deque<json> {
+    std::vector<std::string> chain;  // the files being included, outermost first
+    int includes = 0;                // include entries read so far
+};
+
+// How a file is named in the include chain: its canonical path when it exists.
+std::string fileIdentity(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(path, ec);
+    return ec ? path : p.string();
+}
+
 std::map<std::string, SceneGenerator, std::less<>>& generators() {
     static std::map<std::string, SceneGenerator, std::less<>> all;
     return all;
 }
 
 void collectObjects(Context& ctx, const json& doc, const std::string& label, const std::string& includeDir,
-                    std::vector<FileObject>& objects, std::vector<json>& keep, int depth);
+                    std::vector<FileObject>& objects, Documents& keep, int depth);
 
 // {"generate": KIND, "file": PATH, "name": NAME}: the generator's objects take the entry's place.
 void expandGenerator(Context& ctx, const json& entry, const std::string& label, const std::string& includeDir,
-                     std::vector<FileObject>& objects, std::vector<json>& keep, int depth) {
+                     std::vector<FileObject>& objects, Documents& keep, int depth) {
     for (auto& [k, v] : entry.items())
         if (k != "generate" && k != "file" && k != "name")
             ctx.report.add(label, "", k, "unknown generator key (a generator entry has generate, file, name)");
@@ -528,18 +556,57 @@ void expandGenerator(Context& ctx, const json& entry, const std::string& label, 
     GeneratorOutput out = gen->second(GeneratorInput{rel, ss.str(), str("name")});
     for (auto& p : out.problems) ctx.report.add(path, "", "", p);
     keep.emplace_back();
-    try {
-        keep.back() = json::parse(out.sceneJson);
-    } catch (const json::parse_error& e) {
-        ctx.report.add(path, "", "", std::string("generator '") + kind + "' made malformed JSON: " + e.what());
+    if (std::string error; !jsonread::parse(out.sceneJson, keep.back(), error)) {
+        ctx.report.add(path, "", "", "generator '" + kind + "' made unreadable objects: " + error);
         keep.pop_back();
         return;
     }
     collectObjects(ctx, keep.back(), path, includeDir, objects, keep, depth + 1);
 }
 
+// One entry of a file's include list: read and collected once it is known to stay inside the
+// scenes folder, not to close a cycle and to stay within the nesting and count limits.
+void includeFile(Context& ctx, const std::string& rel, const std::string& label, const std::string& includeDir,
+                 std::vector<FileObject>& objects, Documents& keep, int depth) {
+    if (rel.empty() || rel.find("..") != std::string::npos || rel[0] == '/') {
+        ctx.report.add(label, "", "include", "include must stay inside the scenes folder: '" + rel + "'");
+        return;
+    }
+    if (depth >= 8) {
+        ctx.report.add(label, "", "include", "includes nested deeper than 8 files; '" + rel + "' is left out");
+        return;
+    }
+    if (++keep.includes > kMaxIncludes) {
+        if (keep.includes == kMaxIncludes + 1)
+            ctx.report.add(label, "", "include", "more than " + std::to_string(kMaxIncludes) +
+                                                     " files included in one scene; the rest are left out");
+        return;
+    }
+    const std::string p = includeDir + "/" + rel;
+    const std::string id = fileIdentity(p);
+    if (keep.chain.empty()) keep.chain.push_back(fileIdentity(label));
+    if (std::find(keep.chain.begin(), keep.chain.end(), id) != keep.chain.end()) {
+        std::string cycle;
+        for (size_t i = 1; i < keep.chain.size(); ++i) cycle += fs::path(keep.chain[i]).filename().string() + " -> ";
+        ctx.report.add(label, "", "include", "include cycle: " + cycle + rel + " includes a file that includes it");
+        return;
+    }
+    keep.emplace_back();
+    if (!readJsonFile(p, keep.back(), ctx.report)) {
+        ctx.report.fatal = false;
+        keep.pop_back();
+        return;
+    }
+    const std::string saved = ctx.file;
+    ctx.file = p;
+    keep.chain.push_back(id);
+    collectObjects(ctx, keep.back(), p, includeDir, objects, keep, depth + 1);
+    keep.chain.pop_back();
+    ctx.file = saved;
+}
+
 void collectObjects(Context& ctx, const json& doc, const std::string& label, const std::string& includeDir,
-                    std::vector<FileObject>& objects, std::vector<json>& keep, int depth) {
+                    std::vector<FileObject>& objects, Documents& keep, int depth) {
     if (!doc.is_object()) {
         ctx.report.add(label, "", "", "a scene file must be a JSON object");
         return;
@@ -551,19 +618,8 @@ void collectObjects(Context& ctx, const json& doc, const std::string& label, con
         if (!inc->is_array()) ctx.report.add(label, "", "include", "wrong type: expected a list of files");
         else
             for (auto& f : *inc) {
-                if (!f.is_string() || depth > 8) { ctx.report.add(label, "", "include", "bad include " + f.dump()); continue; }
-                std::string rel = f.get<std::string>();
-                if (rel.find("..") != std::string::npos || (!rel.empty() && rel[0] == '/')) {
-                    ctx.report.add(label, "", "include", "include must stay inside the scenes folder: " + rel);
-                    continue;
-                }
-                std::string p = includeDir + "/" + rel;
-                keep.emplace_back();
-                if (!readJsonFile(p, keep.back(), ctx.report)) { ctx.report.fatal = false; continue; }
-                std::string saved = ctx.file;
-                ctx.file = p;
-                collectObjects(ctx, keep.back(), p, includeDir, objects, keep, depth + 1);
-                ctx.file = saved;
+                if (!f.is_string()) { ctx.report.add(label, "", "include", "bad include " + f.dump()); continue; }
+                includeFile(ctx, f.get<std::string>(), label, includeDir, objects, keep, depth);
             }
     }
     if (auto objs = doc.find("objects"); objs != doc.end()) {
@@ -588,8 +644,7 @@ LoadReport loadDoc(Engine& e, const json& doc, const std::string& label, const s
     LoadReport report;
     Context ctx{e, label, report, {}, nullptr, placements, activate && !placements};
     std::vector<FileObject> objects;
-    std::vector<json> keep;
-    keep.reserve(64);  // included documents must not move while `objects` points into them
+    Documents keep;
     collectObjects(ctx, doc, label, includeDir, objects, keep, 0);
     std::vector<PendingComponent> pending;
     for (const FileObject& o : objects) {
@@ -627,11 +682,9 @@ namespace {
 LoadReport loadText(Engine& e, std::string_view text, const std::string& label, const std::string& includeDir,
                     bool activate, std::vector<Placement>* placed) {
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& err) {
+    if (std::string error; !jsonread::parse(text, doc, error)) {
         LoadReport report;
-        report.add(label, "", "", std::string("malformed JSON: ") + err.what());
+        report.add(label, "", "", error);
         report.fatal = true;
         return report;
     }

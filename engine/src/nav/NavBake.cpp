@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +157,30 @@ uint64_t BakeInput::hash() const {
     f.bytes(tris.data(), tris.size() * sizeof(int));
     f.bytes(walkable.data(), walkable.size());
     return f.h;
+}
+
+std::string bakeLimitProblem(const BakeInput& in) {
+    constexpr double kMaxCoordinate = 1e6, kMaxCells = 64e6, kMaxTiles = 16384;
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (size_t i = 0; i < in.verts.size(); ++i) {
+        const double v = in.verts[i];
+        if (!std::isfinite(v) || std::fabs(v) > kMaxCoordinate)
+            return "geometry lies beyond a million units of the origin (or is not finite)";
+        lo[i % 3] = std::min(lo[i % 3], v);
+        hi[i % 3] = std::max(hi[i % 3], v);
+    }
+    if (in.verts.empty()) return {};
+    const double cs = in.settings.cellSize, tile = static_cast<double>(in.settings.tileSize) * cs;
+    const double cells = std::ceil((hi[0] - lo[0]) / cs + 1) * std::ceil((hi[2] - lo[2]) / cs + 1);
+    const double tiles = std::ceil((hi[0] - lo[0]) / tile + 1) * std::ceil((hi[2] - lo[2]) / tile + 1);
+    if (cells > kMaxCells || tiles > kMaxTiles) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "the geometry spans %.0f x %.0f m, %.0f cells of %.2f m in %.0f tiles; a bake takes "
+                      "at most %.0f million cells and %.0f tiles", hi[0] - lo[0], hi[2] - lo[2], cells, cs, tiles,
+                      kMaxCells / 1e6, kMaxTiles);
+        return buf;
+    }
+    return {};
 }
 
 BakeGrid planGrid(const BakeInput& in) {

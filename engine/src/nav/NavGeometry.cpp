@@ -2,6 +2,8 @@
 #include "engine/nav/NavGeometry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "NavInternal.h"
 #include "engine/core/Registry.h"
@@ -65,6 +67,30 @@ void NavMeshSettings::fields(Fields& f) {
     f("cellSize", cellSize);
     f("cellHeight", cellHeight);
     f("tileSize", tileSize);
+}
+
+void NavMeshSettings::validate(std::vector<std::string>& problems) const {
+    auto within = [&](const char* name, float v, float lo, float hi, const char* unit) {
+        if (v >= lo && v <= hi) return true;
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%s: must be %g to %g %s, not %g", name, static_cast<double>(lo),
+                      static_cast<double>(hi), unit, static_cast<double>(v));
+        problems.emplace_back(buf);
+        return false;
+    };
+    const bool cellOk = within("cellSize", cellSize, 0.02f, 10.0f, "m");
+    const bool heightOk = within("cellHeight", cellHeight, 0.01f, 10.0f, "m");
+    const bool radiusOk = within("agentRadius", agentRadius, 0.01f, 50.0f, "m");
+    within("agentHeight", agentHeight, 0.01f, 100.0f, "m");
+    within("agentClimb", agentClimb, 0.0f, 100.0f, "m");
+    within("agentSlope", agentSlope, 0.0f, 90.0f, "degrees");
+    if (tileSize < 8 || tileSize > 250) problems.push_back("tileSize: must be 8 to 250 voxels, not " + std::to_string(tileSize));
+    if (cellOk && radiusOk && tileSize >= 8 && tileSize <= 250 &&
+        std::clamp(tileSize, 8, 250) + 2 * (static_cast<int>(std::ceil(agentRadius / cellSize)) + 3) > 255)
+        problems.push_back("agentRadius: a tile of tileSize voxels plus a border of agentRadius / cellSize on each "
+                           "side must stay within 255 voxels");
+    if (heightOk && (agentHeight / cellHeight > 255 || agentClimb / cellHeight > 255))
+        problems.push_back("agentHeight: agentHeight and agentClimb must be at most 255 voxels of cellHeight");
 }
 
 void NavMeshSettings::onWorldEnter() {

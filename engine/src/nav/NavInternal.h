@@ -39,6 +39,9 @@ struct BakeGrid {
     int tilesX = 0, tilesZ = 0;
 };
 BakeGrid planGrid(const BakeInput& in);
+// "" when the input can be baked in reasonable time and memory, else why not: geometry that is
+// not finite or lies beyond a million units, or an area of more cells or tiles than a bake takes.
+std::string bakeLimitProblem(const BakeInput& in);
 
 // Voxelises every tile into tile-cache layers (one per walkable storey of a tile).
 bool buildLayers(const BakeInput& in, const BakeGrid& grid, std::vector<Blob>& layers);

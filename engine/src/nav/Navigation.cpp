@@ -112,6 +112,14 @@ bool World::bake() {
     carveRequests = 0;
     const BakeInput in = gather(*this);
     if (in.tris.empty()) return false;
+    // Settings out of range or an area too large would crash or never finish: no mesh instead.
+    std::vector<std::string> bad;
+    if (!settings.empty()) settings.front()->validate(bad);
+    if (std::string why = bakeLimitProblem(in); !why.empty()) bad.push_back(why);
+    if (!bad.empty()) {
+        Log::error("navigation: not baked: " + bad.front());
+        return false;
+    }
     const BakeGrid grid = planGrid(in);
     bakeRadius = in.settings.radius;
     bakeClimb = in.settings.climb;

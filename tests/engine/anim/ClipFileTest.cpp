@@ -129,10 +129,78 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"name": "X", "kit": "hinge"})", "needs an 'angle'"},
         BadCase{R"({"name": "X", "kit": "wiggle"})", "unknown kit"},
         BadCase{R"({"name": "X", "length": 1, "events": [{"time": 2, "method": "late"}]})", "after the clip's end"},
-        BadCase{R"({"name": "X", "events": [{"time": 0.5}]})", "needs a number 'time' and a string 'method'"}));
+        BadCase{R"({"name": "X", "events": [{"time": 0.5}]})", "needs a number 'time' and a string 'method'"},
+        // Wrong types and numbers that do not fit, in every main field: a problem, never a throw.
+        BadCase{R"({"name": "X", "length": "long"})", "length must be a number"},
+        BadCase{R"({"name": "X", "length": 1e39})", "length must be a number"},
+        BadCase{R"({"name": "X", "loop": 1})", "loop must be true or false"},
+        BadCase{R"({"name": "X", "tracks": {"property": "position"}})", "tracks must be a list"},
+        BadCase{R"({"name": "X", "tracks": [{"property": 5, "keys": [[0, 1]]}]})", "property must be a string"},
+        BadCase{R"({"name": "X", "tracks": [{"property": "float", "name": 3, "keys": [[0, 1]]}]})", "name must be a string"},
+        BadCase{R"({"name": "X", "tracks": [{"property": "position", "relative": "yes", "keys": [[0, [0, 0, 0]]]}]})",
+                "relative must be true or false"},
+        BadCase{R"({"name": "X", "tracks": [{"property": "position", "keys": [["0", [0, 0, 0]]]}]})", "[time, value]"},
+        BadCase{R"({"name": "X", "tracks": [{"property": "position", "keys": [[1e39, [0, 0, 0]]]}]})", "[time, value]"},
+        BadCase{R"({"name": "X", "tracks": [{"property": "float", "name": "f", "keys": [[0, 1e39]]}]})", "a number"},
+        BadCase{R"({"name": "X", "tracks": [{"property": "rotation", "keys": [[0, [0, 0, 0, 0]]]}]})", "quaternion"},
+        BadCase{R"({"name": "X", "tracks": [{"property": "color", "keys": [[0, "#gggggg"]]}]})", "#rrggbb"},
+        BadCase{R"({"name": "X", "events": [{"time": 0, "method": "m", "arg": [1]}]})", "event arg must be"},
+        BadCase{R"({"name": "X", "events": [{"time": 0, "method": "m", "arg": 4294967296}]})", "event arg must be"},
+        BadCase{R"({"name": "X", "kit": "hinge", "angle": "90"})", "needs an 'angle'"},
+        BadCase{R"({"name": "X", "kit": "hinge", "angle": 90, "target": 1})", "target must be a string"},
+        BadCase{R"({"name": "X", "kit": "hinge", "angle": 90, "length": "1"})", "length must be a number"},
+        BadCase{R"({"name": "X", "kit": "hinge", "angle": 90, "ease": 2})", "ease must be a string"},
+        BadCase{R"({"name": "X", "kit": "hinge", "angle": 90, "axis": [0, 0, 0]})", "axis must be"},
+        BadCase{R"({"name": "X", "kit": "hinge", "angle": 90, "axis": [1e30, 0, 0]})", "axis must be"},
+        BadCase{R"({"name": "X", "kit": "hinge", "angle": 1e30})", "turns more than 36000 degrees"},
+        BadCase{R"({"name": "X", "kit": "spin", "speed": 1e30})", "turns more than 36000 degrees"},
+        BadCase{R"({"name": "X", "kit": "spin", "loop": "yes"})", "loop must be true or false"},
+        BadCase{R"({"name": "X", "kit": "rattle", "count": 2000000000})", "rattle count must be 1 to 400"},
+        BadCase{R"({"name": "X", "kit": "rattle", "count": "3"})", "count must be a whole number"},
+        BadCase{R"({"name": "X", "kit": "slide", "offset": [1, "0", 0]})", "offset must be [x, y, z]"},
+        BadCase{R"({"name": "X", "kit": "path", "points": {"time": 0}})", "points must be a list"},
+        BadCase{R"({"name": "X", "kit": "path", "points": [3]})", "a path point must be an object"},
+        BadCase{R"({"name": "X", "kit": "path", "points": [{"time": "0"}]})", "time must be a number"}));
+
+TEST(ClipFiles, AnimatorsWithWrongTypesReportEachAndKeepTheRest) {
+    struct Row {
+        const char* animator;  // fields after the name
+        const char* problem;
+    };
+    const Row rows[] = {
+        {R"("parameters": {"name": "Walk"})", "parameters must be a list"},
+        {R"("parameters": [3])", "each of parameters must be an object"},
+        {R"("parameters": [{"name": 1}])", "name must be a string"},
+        {R"("parameters": [{"name": "p", "type": "float", "default": "x"}])", "default must be a bool or a number"},
+        {R"("states": "Idle")", "states must be a list"},
+        {R"("states": [{"name": "Idle", "clip": "I", "speed": "fast"}])", "speed must be a number"},
+        {R"("states": [{"name": "Idle", "clip": "I"}], "entry": 0)", "entry must be a string"},
+        {R"("states": [{"name": "Idle", "clip": "I"}], "transitions": [{"to": "Idle", "fade": "slow"}])",
+         "fade must be a number"},
+        {R"("states": [{"name": "Idle", "clip": "I"}], "transitions": [{"to": "Idle", "when": {"param": "p"}}])",
+         "when must be a list"},
+        {R"("states": [{"name": "Idle", "clip": "I"}], "transitions": [{"to": "Idle", "when": [7]}])",
+         "a condition must be an object"},
+        {R"("states": [{"name": "Idle", "clip": "I"}], "transitions": [{"to": "Idle", "when": [{"param": "p", "greater": "1"}]}])",
+         "needs 'is', 'greater' or 'less'"},
+    };
+    for (const Row& row : rows) {
+        std::string states = std::string(row.animator).find("\"states\"") == std::string::npos
+                                 ? R"(, "states": [{"name": "Idle", "clip": "I"}])"
+                                 : "";
+        std::string text = std::string(R"({"animators": [{"name": "A", )") + row.animator + states + "}]}";
+        engine::ClipFileContent f = engine::parseClipFile(text, "anim.json");
+        SCOPED_TRACE(text);
+        ASSERT_EQ(f.problems.size(), 1u) << f.problems[0];
+        EXPECT_NE(f.problems[0].find(row.problem), std::string::npos) << f.problems[0];
+        EXPECT_EQ(f.animators.size(), 1u);
+    }
+}
 
 TEST(ClipFiles, MalformedTextIsAnErrorNotACrash) {
-    for (const char* text : {"", "{", "[1, 2]", "{\"clips\": 3}"}) {
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    for (const std::string& text : {std::string(""), std::string("{"), std::string("[1, 2]"), std::string("{\"clips\": 3}"),
+                                   std::string(R"({"clips": [{"name": "X", "length": 1e400}]})"), deep}) {
         engine::ClipFileContent f = engine::parseClipFile(text, "m.json");
         EXPECT_FALSE(f.problems.empty()) << text;
         EXPECT_TRUE(f.clips.empty());

@@ -219,4 +219,73 @@ TEST(FloorPlan, UnusablePlansAreReportedNotGuessed) {
     EXPECT_EQ(json::parse(out.sceneJson)["objects"].size(), 0u);
 }
 
+TEST(FloorPlan, AWrongTypeOrANumberThatDoesNotFitIsOneProblemNamingTheFieldAndTheRestIsBuilt) {
+    struct Row {
+        const char* what;
+        json::json_pointer at;  // where in the two-room plan the bad value goes
+        json value;
+        const char* problem;
+    };
+    const json door = {{"level", "F1"}, {"at", {10, 5}}, {"kind", "door"}, {"name", "d"}, {"swing", "+x"}};
+    const json ladder = {{"name", "L"}, {"rect", {0, 0, 1, 1}}, {"y", {0, 3}}};
+    const json stairs = {{"name", "S"}, {"from", "F1"}, {"to", "F2"}, {"rect", {2, 2, 4, 8}}};
+    auto with = [](json j, const char* key, json v) {
+        j[key] = std::move(v);
+        return json::array({j});
+    };
+    const Row rows[] = {
+        {"levels as a string", json::json_pointer("/levels"), "F1", "levels: a plan needs a list of levels"},
+        {"a level wall name as a number", json::json_pointer("/levels/0/wallName"), 1, "level F1: wallName must be a string"},
+        {"a level height as a string", json::json_pointer("/levels/0/height"), "tall", "level F1: height must be a number"},
+        {"a room that is not an object", json::json_pointer("/rooms/1"), 3, "room #2: must be an object"},
+        {"a room height past the float range", json::json_pointer("/rooms/0/height"), 1e39, "room A: height must be a number"},
+        {"a room rect past the coordinate range", json::json_pointer("/rooms/0/rect"), {0, 0, 1e7, 5},
+         "room A: rect must be [x0, z0, x1, z1] within a million units"},
+        {"a room floor flag as a number", json::json_pointer("/rooms/0/floor"), 0, "room A: floor must be true or false"},
+        {"a room's open sides as a string", json::json_pointer("/rooms/0/open"), "-x", "room A: open must be a list of strings"},
+        {"a room's objects as an object", json::json_pointer("/rooms/0/objects"), json::object(), "room A: objects must be a list"},
+        {"an opening place as a string", json::json_pointer("/openings"), {{{"level", "F1"}, {"at", "10,5"}}},
+         "opening ?: at must be [x, z] on a wall"},
+        {"an opening width as a string", json::json_pointer("/openings"), {{{"level", "F1"}, {"at", {10, 5}}, {"width", "3"}}},
+         "opening #1: width must be a number"},
+        {"door kinds as a list", json::json_pointer("/doorKinds"), json::array(), "plan: doorKinds must be an object"},
+        {"a door kind's angle as a string", json::json_pointer("/doorKinds"), {{"door", {{"openAngle", "90"}}}},
+         "door kind door: openAngle must be a number"},
+        {"a surface colour of bad digits", json::json_pointer("/surfaces/wall"), "#zzzzzz", "surface wall: must be a colour"},
+        {"a ladder step rise so small it makes millions of steps", json::json_pointer("/ladders"),
+         with(ladder, "stepRise", 1e-9), "ladder L: stepRise must be above 0"},
+        {"a ladder with no rung spacing", json::json_pointer("/ladders"), with(ladder, "rungSpacing", 0),
+         "ladder L: rungSpacing must be above 0"},
+        {"stairs with no step rise", json::json_pointer("/stairs"), with(stairs, "stepRise", 0),
+         "stairs S: stepRise must be above 0"},
+        {"a fence end as a string", json::json_pointer("/fences"), {{{"name", "F"}, {"from", "0,0"}, {"to", {5, 0}}}},
+         "fence F: from and to must be [x, z] points"},
+        {"a yard's walkable flag as a string", json::json_pointer("/yards"),
+         {{{"name", "Y"}, {"rect", {0, 0, 5, 5}}, {"surface", "floor"}, {"walkable", "yes"}}}, "yard Y: walkable must be true or false"},
+        {"the catch floor as a number", json::json_pointer("/catchFloor"), 5, "catchFloor: must be an object"},
+        {"the slab as a string", json::json_pointer("/slab"), "thick", "plan: slab must be a number"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        json plan = twoRooms();
+        plan["levels"].push_back({{"name", "F2"}, {"y", 6.9}});
+        plan["surfaces"]["door"] = "#555555";
+        plan["openings"] = {door};
+        plan["doorKinds"] = {{"door", json::object()}};
+        plan[row.at] = row.value;
+        std::vector<std::string> problems;
+        json root = generate(plan, &problems);
+        ASSERT_EQ(problems.size(), 1u) << problems.front() << " | " << problems.back();
+        EXPECT_NE(problems[0].find(row.problem), std::string::npos) << problems[0];
+        EXPECT_TRUE(root.is_object());
+    }
+    // Texts the library cannot hold as numbers, and nesting past the limit.
+    for (const std::string& text : {std::string(R"({"slab": 1e400, "levels": []})"),
+                                   R"({"objects": )" + std::string(200, '[') + std::string(200, ']') + "}"}) {
+        auto out = engine::content::generateFloorPlan({"plan.json", text, ""});
+        ASSERT_EQ(out.problems.size(), 1u) << text;
+        EXPECT_EQ(out.problems[0].rfind("plan: ", 0), 0u) << out.problems[0];
+    }
+}
+
 }  // namespace

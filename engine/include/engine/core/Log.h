@@ -1,5 +1,6 @@
 #pragma once
 // Log lines. Warnings and errors go to stderr as single lines prefixed "warning:" / "error:".
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -13,6 +14,9 @@ struct Log {
     static void setSink(Sink sink, void* user);
     static int errorCount();
     static int warningCount();
+    // The text with line breaks and other control characters written as escapes (\n, \x1b), so a
+    // name read from a file or the command line cannot split or forge a line. Every line is printed so.
+    static std::string oneLine(std::string_view text);
 };
 
 }  // namespace engine

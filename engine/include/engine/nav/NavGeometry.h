@@ -46,6 +46,10 @@ public:
     int tileSize = 48;             // voxels per tile side
 
     void fields(Fields& f) override;
+    // Ranges the bake can work with: sizes above 0, a slope of 0 to 90 degrees, and voxel counts
+    // that fit the tile layers (a tile with its border is at most 255 voxels wide, the agent at
+    // most 255 voxels tall).
+    void validate(std::vector<std::string>& problems) const override;
 
 protected:
     void onWorldEnter() override;
