@@ -1,12 +1,16 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 
+#include "engine/core/Text.h"
 #include "engine/io/SceneDump.h"
+#include "engine/store/Store.h"
 
 namespace hexma {
 
@@ -106,6 +110,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
             if (eq == std::string_view::npos || eq == 0 || !parseInt64(v.substr(eq + 1), n) ||
                 n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
                 return fail("--set needs KEY=VALUE with a 32-bit integer value, got: " + std::string(v));
+            // Settings keys are JSON text in the settings file.
+            if (!engine::isValidUtf8(v.substr(0, eq))) return fail("--set: the key is not valid UTF-8 text");
             o.sets.emplace_back(std::string(v.substr(0, eq)), static_cast<int32_t>(n));
         } else if (a == "--input") {
             if (!value(v) || v.empty()) return fail("--input needs a file path");
@@ -157,6 +163,24 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         if (o.seconds <= 0) o.seconds = 1.0 / 60;
     }
     return {o, {}};
+}
+
+std::string checkRunArguments(const Options& o, const std::string& assetsDir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path scenes = fs::path(assetsDir) / "scenes";
+    if (fs::is_regular_file(scenes / (o.scene + ".json"), ec)) return {};
+    std::vector<std::string> names;
+    for (auto it = fs::directory_iterator(scenes, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
+    std::sort(names.begin(), names.end());
+    std::string list;
+    for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+    return "--scene: no scene named '" + o.scene + "' (the scenes are: " + list + ")";
+}
+
+std::string settingsPathOf(const Options& o) {
+    return o.settingsPath.empty() ? engine::SettingsStore::defaultPath() : o.settingsPath;
 }
 
 }  // namespace hexma

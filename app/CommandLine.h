@@ -43,5 +43,10 @@ struct ParseResult {
 
 ParseResult parseCommandLine(int argc, const char* const* argv);
 const char* usageText();
+// What parsing cannot know: the scene must be one of the shipped scenes. "" when the options
+// can run, else one line saying why not (a bad argument: exit 2).
+std::string checkRunArguments(const Options& o, const std::string& assetsDir);
+// The settings file a run uses: --settings, else the default place.
+std::string settingsPathOf(const Options& o);
 
 }  // namespace hexma

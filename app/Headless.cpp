@@ -7,6 +7,7 @@
 #include "app/EngineModules.h"
 #include "app/Windowed.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/store/Store.h"
 
@@ -22,8 +23,13 @@ int runHeadless(const Options& opt, const std::string& assets, RunObserver* obse
     cfg.assetsDir = assets;
     cfg.seed = opt.seed;
     engine::Engine eng(cfg);
-    eng.setStore(std::make_unique<engine::SettingsStore>(opt.settingsPath.empty() ? engine::SettingsStore::defaultPath()
-                                                                                  : opt.settingsPath));
+    std::string settingsError;
+    auto store = engine::SettingsStore::open(settingsPathOf(opt), settingsError);
+    if (!store) {
+        engine::Log::error(settingsError);
+        return 2;
+    }
+    eng.setStore(std::move(store));
     if (!opt.tracePath.empty() && !engine::Trace::open(opt.tracePath)) return 1;
     for (auto& [key, value] : opt.sets) eng.store().write(key, value);
     installEngineLoaders(eng);
@@ -35,8 +41,7 @@ int runHeadless(const Options& opt, const std::string& assets, RunObserver* obse
         engine::Trace::close();
         return 1;
     }
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, onSignal);
     using Clock = std::chrono::steady_clock;
     const double dt = 1.0 / 60.0;
     while (!eng.quitRequested() && !g_stop) {
@@ -49,9 +54,9 @@ int runHeadless(const Options& opt, const std::string& assets, RunObserver* obse
     if (observer) observer->finished(eng);
     bool shotsOk = extras.finish();
     // Unflushed settings are kept when the game stops, however it stops.
-    eng.store().flushIfDirty();
-    engine::Trace::close();
-    return shotsOk ? 0 : 1;
+    bool settingsOk = eng.store().flushIfDirty();
+    bool traceOk = engine::Trace::close();
+    return shotsOk && settingsOk && traceOk ? 0 : 1;
 }
 
 }  // namespace hexma

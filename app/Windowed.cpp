@@ -175,8 +175,13 @@ int runWindowed(const Options& opt, const std::string& assetsDir, RunObserver* o
     cfg.seed = opt.seed;
     cfg.headless = false;
     engine::Engine eng(cfg);
-    eng.setStore(std::make_unique<engine::SettingsStore>(opt.settingsPath.empty() ? engine::SettingsStore::defaultPath()
-                                                                                  : opt.settingsPath));
+    std::string settingsError;
+    auto store = engine::SettingsStore::open(settingsPathOf(opt), settingsError);
+    if (!store) {
+        engine::Log::error(settingsError);
+        return 2;
+    }
+    eng.setStore(std::move(store));
     engine::WindowConfig wc;
     wc.width = opt.width;
     wc.height = opt.height;
@@ -208,8 +213,7 @@ int runWindowed(const Options& opt, const std::string& assetsDir, RunObserver* o
         installEngineLoaders(eng);
         traceSceneStats(eng);
         if (!eng.loadSceneNow(opt.scene)) code = 1;
-        std::signal(SIGINT, onStopSignal);
-        std::signal(SIGTERM, onStopSignal);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, onStopSignal);
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         bool vsync = opt.vsync;
@@ -243,8 +247,8 @@ int runWindowed(const Options& opt, const std::string& assetsDir, RunObserver* o
         }
         if (!extras.finish() && code == 0) code = 1;
     }
-    eng.store().flushIfDirty();
-    engine::Trace::close();
+    if (!eng.store().flushIfDirty() && code == 0) code = 1;
+    if (!engine::Trace::close() && code == 0) code = 1;
     rs.attach(nullptr);
     return code;
 }

@@ -10,6 +10,7 @@
 #include "app/Headless.h"
 #include "app/Windowed.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/io/SceneDump.h"
 #include "engine/io/SceneFile.h"
 
@@ -47,7 +48,7 @@ public:
 int main(int argc, char** argv) {
     hexma::ParseResult parsed = hexma::parseCommandLine(argc, argv);
     if (!parsed.options) {
-        std::fprintf(stderr, "error: %s (see hexma --help)\n", parsed.error.c_str());
+        engine::Log::error(parsed.error + " (see hexma --help)");
         return 2;
     }
     const hexma::Options& opt = *parsed.options;
@@ -59,6 +60,10 @@ int main(int argc, char** argv) {
     hexma::registerGameBehaviours();
     std::string assets = engine::io::findAssetsDir(argv[0]);
     if (opt.checkScenes || opt.checkReferences) return checkScenes(assets, opt.checkReferences);
+    if (std::string bad = hexma::checkRunArguments(opt, assets); !bad.empty()) {
+        engine::Log::error(bad + " (see hexma --help)");
+        return 2;
+    }
     if (opt.dumpScene) {
         ScenePrinter printer;
         return hexma::runHeadless(opt, assets, &printer);

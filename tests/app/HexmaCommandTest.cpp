@@ -10,46 +10,13 @@
 
 #include "app/CommandLine.h"
 #include "engine/io/SceneFile.h"
+#include "tests/app/CommandRun.h"
 #include "tests/support/Fixture.h"
 
 namespace fs = std::filesystem;
+using hexma::test::HexmaCommandTest;
 
 namespace {
-
-struct RunResult {
-    int code;
-    std::string out, err;
-};
-
-class HexmaCommandTest : public ::testing::Test {
-protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("hexma-cmd-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    static std::string slurp(const fs::path& p) {
-        std::ifstream in(p);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    RunResult run(const std::string& args) {
-        std::string cmd = std::string("'") + HEXMA_EXE + "' " + args + " >'" + (dir / "out").string() + "' 2>'" +
-                          (dir / "err").string() + "'";
-        int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / "out"), slurp(dir / "err")};
-    }
-    std::vector<nlohmann::json> traceLines(const fs::path& p) {
-        std::vector<nlohmann::json> lines;
-        std::ifstream in(p);
-        for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
-        return lines;
-    }
-};
 
 TEST(CommandLineParse, BadArgumentsAreRefusedWithAReason) {
     struct Case { std::vector<const char*> args; const char* error; };
@@ -173,10 +140,12 @@ TEST_F(HexmaCommandTest, SceneLoadReportsItsSizeAndWhetherTheNavMeshCameFromTheC
     EXPECT_LT(menu["objects"].get<int>(), cold["objects"].get<int>());
 }
 
-TEST_F(HexmaCommandTest, UnknownSceneFailsWithAnError) {
+TEST_F(HexmaCommandTest, UnknownSceneIsABadArgumentInOneLine) {
     auto r = run("--headless --scene NoSuchScene --seconds 1 --settings '" + (dir / "s").string() + "'");
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("error: cannot load scene 'NoSuchScene'"), std::string::npos) << r.err;
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err.rfind("error: --scene: no scene named 'NoSuchScene' (the scenes are: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("Menu, Scene, Splash"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 TEST_F(HexmaCommandTest, CheckScenesPassesOnTheShippedScenes) {

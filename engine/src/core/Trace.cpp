@@ -1,10 +1,15 @@
 #include "engine/core/Trace.h"
 
+#include <cerrno>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <set>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 
 namespace engine {
 
@@ -21,15 +26,29 @@ struct TraceState {
     std::vector<std::pair<int, Trace::NamedListener>> namedListeners;
     std::string lineEvent;  // the event of the line being written, for the named listeners
     double tickTime = -1;  // set while writing a tick, whose "t" is the whole second
+    std::string path;
+    int writeError = 0;         // errno of the first failed write, 0 while all went well
+    std::string event, inside;  // the line being written and its open object, to name a bad value
+    std::set<std::string> nonFinite;  // fields already reported as not finite
 };
 TraceState& state() {
     static TraceState s;
     return s;
 }
 
+// A JSON string. Bytes that are not UTF-8 (a name from a hand-written script, say) become
+// U+FFFD, so every line stays valid JSON.
 void appendEscaped(std::string& out, std::string_view v) {
     out.push_back('"');
-    for (char c : v) {
+    for (size_t i = 0; i < v.size(); ++i) {
+        const char c = v[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            const size_t n = utf8SequenceAt(v, i);
+            if (n == 0) out += "\\ufffd";
+            else out.append(v.substr(i, n));
+            if (n > 1) i += n - 1;
+            continue;
+        }
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -49,13 +68,32 @@ void appendEscaped(std::string& out, std::string_view v) {
     out.push_back('"');
 }
 
+void noteWriteError() {
+    auto& s = state();
+    if (s.writeError) return;
+    s.writeError = errno ? errno : EIO;
+    Log::error("cannot write the trace file " + s.path + ": " + std::strerror(s.writeError));
+}
+
 void flushPending(bool force) {
     auto& s = state();
     if (s.file && (force || s.pending.size() > (1u << 16))) {
-        std::fwrite(s.pending.data(), 1, s.pending.size(), s.file);
+        if (!s.writeError && std::fwrite(s.pending.data(), 1, s.pending.size(), s.file) != s.pending.size())
+            noteWriteError();
         s.pending.clear();
-        if (force) std::fflush(s.file);
+        if (force && !s.writeError && std::fflush(s.file) != 0) noteWriteError();
     }
+}
+
+// A value that is not a finite number is written as null, and named once per run.
+bool finiteOrNull(std::string& buf, std::string_view key, double v) {
+    if (std::isfinite(v)) return true;
+    buf.append("null");
+    auto& s = state();
+    std::string name = s.event + "." + (s.inside.empty() ? "" : s.inside + ".") + std::string(key);
+    if (s.nonFinite.insert(name).second)
+        Log::error("trace: " + name + " is not a finite number (" + (std::isnan(v) ? "nan" : "inf") + "); written as null");
+    return false;
 }
 }  // namespace
 
@@ -91,6 +129,7 @@ TraceLine& TraceLine::field(std::string_view k, int64_t v) {
 TraceLine& TraceLine::field(std::string_view k, double v) {
     if (!buf_) return *this;
     key(k);
+    if (!finiteOrNull(*buf_, k, v)) return *this;
     char tmp[48];
     std::snprintf(tmp, sizeof tmp, "%.3f", v);
     buf_->append(tmp);
@@ -114,10 +153,16 @@ TraceLine& TraceLine::raw(std::string_view k, std::string_view json) {
 TraceLine& TraceLine::point(std::string_view k, float x, float y, float z) {
     if (!buf_) return *this;
     key(k);
-    char tmp[96];
-    std::snprintf(tmp, sizeof tmp, "[%.3f, %.3f, %.3f]", static_cast<double>(x), static_cast<double>(y),
-                  static_cast<double>(z));
-    buf_->append(tmp);
+    buf_->append("[");
+    const float xyz[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) {
+        if (i) buf_->append(", ");
+        if (!finiteOrNull(*buf_, k, static_cast<double>(xyz[i]))) continue;
+        char tmp[48];
+        std::snprintf(tmp, sizeof tmp, "%.3f", static_cast<double>(xyz[i]));
+        buf_->append(tmp);
+    }
+    buf_->append("]");
     return *this;
 }
 
@@ -127,6 +172,7 @@ TraceLine& TraceLine::object(std::string_view k) {
     key(k);
     buf_->append("{");
     first_ = true;
+    state().inside.assign(k);
     return *this;
 }
 
@@ -139,6 +185,7 @@ TraceLine& TraceLine::null(std::string_view k) {
 
 TraceLine& TraceLine::close() {
     --depth_;
+    state().inside.clear();
     if (!buf_) return *this;
     buf_->append("}");
     first_ = false;
@@ -187,9 +234,12 @@ TraceLine::~TraceLine() { end(); }
 bool Trace::open(const std::string& path) {
     auto& s = state();
     close();
+    s.path = path;
+    s.writeError = 0;
+    s.nonFinite.clear();
     s.file = std::fopen(path.c_str(), "w");
     if (!s.file) {
-        Log::error("cannot write the trace file " + path);
+        Log::error("cannot write the trace file " + path + ": " + std::strerror(errno));
         return false;
     }
     s.buf.reserve(1024);
@@ -197,14 +247,15 @@ bool Trace::open(const std::string& path) {
     return true;
 }
 
-void Trace::close() {
+bool Trace::close() {
     auto& s = state();
     if (s.file) {
         flushPending(true);
-        std::fclose(s.file);
+        if (std::fclose(s.file) != 0) noteWriteError();
         s.file = nullptr;
     }
     s.memory = false;
+    return s.writeError == 0;
 }
 
 bool Trace::enabled() { return state().file || state().memory; }
@@ -218,6 +269,8 @@ TraceLine Trace::line(std::string_view event) {
     s.buf.clear();
     Engine* e = Engine::currentOrNull();
     double t = s.tickTime >= 0 ? s.tickTime : (e ? e->time() : 0.0);
+    s.event.assign(event);
+    s.inside.clear();
     char tmp[48];
     std::snprintf(tmp, sizeof tmp, "{\"t\": %.3f, \"event\": ", t);
     s.buf.append(tmp);
@@ -271,6 +324,7 @@ void Trace::captureToMemory() {
     close();
     state().memory = true;
     state().captured.clear();
+    state().nonFinite.clear();
 }
 
 const std::vector<std::string>& Trace::captured() { return state().captured; }

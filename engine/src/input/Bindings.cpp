@@ -35,8 +35,16 @@ int PointerIds::up(int64_t device, int64_t finger) {
 }
 
 Vec2 unitOrZero(Vec2 v) {
-    float len = v.length();
-    return len > 1e-6f ? v * (1.0f / len) : Vec2{};
+    // Scaled by the larger side first, so a huge mouse or script delta keeps its direction
+    // instead of overflowing the length; an infinite side wins outright, NaN gives zero.
+    float m = std::fmax(std::fabs(v.x), std::fabs(v.y));
+    if (!(m > 1e-6f) || std::isnan(v.x) || std::isnan(v.y)) return {};
+    if (std::isinf(m)) {
+        v = {std::isinf(v.x) ? std::copysign(1.0f, v.x) : 0.0f, std::isinf(v.y) ? std::copysign(1.0f, v.y) : 0.0f};
+        m = 1;
+    }
+    v = v * (1.0f / m);
+    return v * (1.0f / v.length());
 }
 
 std::string_view DesktopBindings::actionForKey(std::string_view key) {

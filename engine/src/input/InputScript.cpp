@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/Input.h"
@@ -45,6 +49,12 @@ bool number(std::string_view s, double& out) {
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
+// Stick, look, mouse and click values go on as floats: a number past the float range would
+// turn into infinity there (and the view it moves into NaN).
+bool floatNumber(std::string_view s, double& out) {
+    return number(s, out) && std::fabs(out) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 struct KindInfo {
     const char* word;
     ScriptAction::Kind kind;
@@ -74,8 +84,13 @@ std::string parseAction(const std::vector<std::string>& w, size_t at, ScriptActi
     if (!info) return "unknown action '" + w[at] + "'";
     a.kind = info->kind;
     std::vector<std::string> args(w.begin() + static_cast<std::ptrdiff_t>(at + 1), w.end());
-    auto bad = [&] { return std::string("usage: ") + info->word + " " + info->usage; };
-    auto num = [&](size_t i, double& out) { return i < args.size() && number(args[i], out); };
+    auto bad = [&] {
+        for (const std::string& arg : args)
+            if (double d = 0; number(arg, d) && !floatNumber(arg, d))
+                return "number out of range: " + arg + " (usage: " + info->word + " " + info->usage + ")";
+        return std::string("usage: ") + info->word + " " + info->usage;
+    };
+    auto num = [&](size_t i, double& out) { return i < args.size() && floatNumber(args[i], out); };
     double x = 0, y = 0;
     switch (a.kind) {
         case ScriptAction::Kind::Stick:
@@ -182,9 +197,15 @@ void ScriptedInput::setPathFinder(PathFinder f) { walk_->setPathFinder(std::move
 void ScriptedInput::setBodyProbe(BodyProbe p) { walk_->setBodyProbe(std::move(p)); }
 
 bool ScriptedInput::loadFile(const std::string& path) {
+    // A folder opens as a stream that reads nothing: it would pass as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        Log::error("the input script " + path + " is a directory");
+        return false;
+    }
     std::ifstream f(path);
     if (!f) {
-        Log::error("cannot read the input script " + path);
+        Log::error("cannot read the input script " + path + ": " + std::strerror(errno));
         return false;
     }
     std::stringstream ss;

@@ -1347,8 +1347,8 @@ public:
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        if (!writeScreenshotPng(path, w, h, px.data(), true)) {
-            Log::error("cannot write the screenshot " + path);
+        if (std::string why; !writeScreenshotPng(path, w, h, px.data(), true, &why)) {
+            Log::error("cannot write the screenshot " + why);
             return false;
         }
         return true;

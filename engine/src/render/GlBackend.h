@@ -39,8 +39,9 @@ std::string findModel(const std::string& cacheDir, const std::string& name);
 // Decodes an image to RGBA8; empty on failure.
 std::vector<unsigned char> loadImageRgba(const std::string& path, int& w, int& h);
 // Writes an opaque frame's RGBA8 rows as an RGB PNG, lightly compressed (bottomUp: rows as GL
-// reads them).
-bool writeScreenshotPng(const std::string& path, int w, int h, const unsigned char* rgba, bool bottomUp);
+// reads them). False with the reason in `error` (when given) if the file could not be written whole.
+bool writeScreenshotPng(const std::string& path, int w, int h, const unsigned char* rgba, bool bottomUp,
+                        std::string* error = nullptr);
 // Mean RGB of an image file; white when it cannot be read.
 Color meanColorOfImage(const std::string& path);
 

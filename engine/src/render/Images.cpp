@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "GlBackend.h"
+#include "engine/io/FileWrite.h"
 
 namespace engine {
 
@@ -81,8 +82,13 @@ void chunk(std::vector<unsigned char>& out, const char* type, const unsigned cha
 
 // The frame is opaque: an RGB PNG, every row with the "up" filter (rendered rows repeat the one
 // above them), deflated at zlib's fastest level. About six times faster than stb's writer.
-bool writeScreenshotPng(const std::string& path, int w, int h, const unsigned char* rgba, bool bottomUp) {
-    if (w <= 0 || h <= 0) return false;
+bool writeScreenshotPng(const std::string& path, int w, int h, const unsigned char* rgba, bool bottomUp,
+                        std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (w <= 0 || h <= 0) return fail(path + ": the image is empty");
     const size_t W = static_cast<size_t>(w), H = static_cast<size_t>(h), stride = 1 + W * 3;
     std::vector<unsigned char> raw(stride * H);
     std::vector<unsigned char> prev(W * 3, 0), row(W * 3);
@@ -100,7 +106,8 @@ bool writeScreenshotPng(const std::string& path, int w, int h, const unsigned ch
     }
     uLongf packed = compressBound(static_cast<uLong>(raw.size()));
     std::vector<unsigned char> idat(packed);
-    if (compress2(idat.data(), &packed, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK) return false;
+    if (compress2(idat.data(), &packed, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK)
+        return fail(path + ": the image could not be compressed");
     std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::vector<unsigned char> ihdr;
     put32(ihdr, static_cast<uint32_t>(w));
@@ -109,9 +116,10 @@ bool writeScreenshotPng(const std::string& path, int w, int h, const unsigned ch
     chunk(png, "IHDR", ihdr.data(), ihdr.size());
     chunk(png, "IDAT", idat.data(), packed);
     chunk(png, "IEND", nullptr, 0);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return static_cast<bool>(out);
+    // Every write checked, so a full disk is a failure, not a cut-off file.
+    std::string why;
+    if (io::writeWholeFile(path, {reinterpret_cast<const char*>(png.data()), png.size()}, why)) return true;
+    return fail(why);
 }
 
 }  // namespace engine

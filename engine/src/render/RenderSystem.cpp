@@ -90,6 +90,7 @@ void RenderSystem::drawFrame() {
     for (size_t i = 0; i < shots_.size();) {
         if (shots_[i].at < 0 || engine_.time() + 1e-6 >= shots_[i].at) {
             if (backend_->savePng(shots_[i].path, size)) Log::info("screenshot written: " + shots_[i].path);
+            else shotFailed_ = true;
             shots_.erase(shots_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -98,7 +99,7 @@ void RenderSystem::drawFrame() {
 }
 
 bool RenderSystem::finishScreenshots() {
-    if (shots_.empty()) return true;
+    if (shots_.empty()) return !shotFailed_;
     if (!backend_) {
         Log::error("screenshots need a renderer; none was started");
         shots_.clear();
@@ -116,7 +117,7 @@ bool RenderSystem::finishScreenshots() {
     }
     std::erase_if(shots_, [](const Shot& s) { return s.path.empty(); });
     if (!shots_.empty()) drawFrame();
-    return ok;
+    return ok && !shotFailed_;
 }
 
 int RenderSettings::installLightmaps(const std::vector<std::string>& colorTextures) {

@@ -1,6 +1,7 @@
 // Desktop bindings: keys and sticks into the movement stick, mouse into the look pad, keys into
 // on-screen actions; finger ids into stable pointer ids.
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Input.h"
 #include "engine/input/Bindings.h"
@@ -85,6 +86,27 @@ TEST_F(BindingsTest, MouseLooksOnlyWithTheButtonHeldOrTheMouseCaptured) {
     bind.setMouseCaptured(true);
     bind.mouseMotion({-5, 0});
     EXPECT_EQ(look(), (engine::Vec2{-1, 0}));
+}
+
+TEST_F(BindingsTest, HugeMouseMotionsKeepTheirDirectionAndNeverMakeTheLookNaN) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float d = std::sqrt(0.5f);
+    struct Case { std::vector<engine::Vec2> motions; float x, y; };
+    const Case cases[] = {
+        {{{3e38f, 0}, {3e38f, 0}}, 1, 0},   // their sum overflows to infinity
+        {{{3e38f, 3e38f}}, d, -d},          // the squared length overflows
+        {{{-inf, 5}}, -1, 0},
+        {{{inf, inf}}, d, -d},
+        {{{nan, 1}}, 0, 0},
+        {{{1e-30f, 0}}, 0, 0},
+    };
+    bind.setLookButton(true);
+    for (const Case& c : cases) {
+        for (engine::Vec2 m : c.motions) bind.mouseMotion(m);
+        engine::Vec2 v = look();
+        EXPECT_NEAR(v.x, c.x, 1e-6f) << c.motions[0].x;
+        EXPECT_NEAR(v.y, c.y, 1e-6f) << c.motions[0].x;
+    }
 }
 
 TEST_F(BindingsTest, KeysAndButtonsStandForTheOnScreenControls) {

@@ -70,6 +70,14 @@ TEST(InputScriptParse, BadLinesAreReportedWithTheirLineNumbers) {
         {"1 lookat", "usage: lookat NAME"},
         {"on goto_done: +1 key e", "usage: on EVENT[:NAME] +SECONDS"},
         {"on :Nav1 +1 key e", "usage: on EVENT[:NAME] +SECONDS"},
+        // Values the float axes and the mouse cannot hold would turn into infinity and NaN there.
+        {"21 look 1e39 0 1", "number out of range: 1e39"},
+        {"1 stick 0 -3.5e38 1", "number out of range: -3.5e38"},
+        {"1 mousemove 1e300 0", "number out of range: 1e300"},
+        {"1 look 0 1 1e39", "number out of range: 1e39"},
+        {"1 look nan 0 1", "usage: look"},
+        {"1 look inf 0 1", "usage: look"},
+        {"1e999 key e", "expected a time"},
     };
     for (const Case& c : cases) {
         std::string text = std::string("1.0 key e\n\n") + c.line + "\n";

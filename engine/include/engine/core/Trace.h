@@ -1,6 +1,7 @@
 #pragma once
 // The run trace: JSON lines, one per event, {"t": 12.340, "event": "...", ...}.
-// Writing is buffered and allocates nothing once warmed up.
+// Writing is buffered and allocates nothing once warmed up. Numbers that are not finite are
+// written as null (and named once in an error line), text that is not UTF-8 as U+FFFD.
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -50,7 +51,9 @@ private:
 
 struct Trace {
     static bool open(const std::string& path);  // false (and an error line) if it cannot be written
-    static void close();
+    // Writes what is buffered and closes the file. False when any write failed (full disk, ...);
+    // that was reported once as an error line when it happened.
+    static bool close();
     static bool enabled();
     // Starts a line; call end() (or let it go out of scope). When disabled, writes nothing.
     static TraceLine line(std::string_view event);

@@ -126,6 +126,7 @@ private:
         double at;
     };
     std::vector<Shot> shots_;
+    bool shotFailed_ = false;  // a screenshot could not be written: the run fails at its end
     std::string viewName_;
     mutable bool viewWarned_ = false;
     Quality quality_ = Quality::High;

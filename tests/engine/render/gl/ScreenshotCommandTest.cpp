@@ -99,6 +99,24 @@ TEST_F(ScreenshotCommandTest, AScreenshotTimeTheRunNeverReachesFailsTheRun) {
     EXPECT_FALSE(fs::exists(p("late.png")));
 }
 
+TEST_F(ScreenshotCommandTest, AScreenshotThatCannotBeWrittenFailsTheRunAndLeavesNoFile) {
+    // A full disk (a link to the device that is always full), and a folder that does not exist.
+    ASSERT_EQ(::symlink("/dev/full", p("full.png").c_str()), 0);
+    struct Case { std::string shot; std::string error; };
+    const Case cases[] = {
+        {p("full.png") + "@0.2", "error: cannot write the screenshot " + p("full.png") + ": No space left on device\n"},
+        {p("full.png"), "error: cannot write the screenshot " + p("full.png") + ": No space left on device\n"},
+        {p("none/a.png"), "error: cannot write the screenshot " + p("none/a.png") + ": No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run("", "--headless --scene Shot --seconds 0.5 --size 64x64 --screenshot '" + c.shot + "'");
+        EXPECT_EQ(r.code, 1) << c.shot;
+        EXPECT_EQ(r.err, c.error) << c.shot;
+    }
+    EXPECT_EQ(fs::read_symlink(p("full.png")), "/dev/full");
+    EXPECT_FALSE(fs::exists(p("none")));
+}
+
 TEST_F(ScreenshotCommandTest, WindowedWithoutAnyDisplaySaysSoInOneLine) {
     RunResult r = run("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--scene Shot --seconds 1");
     EXPECT_EQ(r.code, 1);
