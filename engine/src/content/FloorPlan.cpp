@@ -23,7 +23,7 @@ constexpr int kMaxPieces = 1000;
 
 // The value kinds of a plan's fields. Each field is checked once, before anything is built, so
 // the builders read only values of the right kind and range (a wrong one is reported and dropped).
-enum class Kind { Number, Text, Flag, Numbers, Texts, List, Object, Colour };
+enum class Kind { Number, Text, Flag, Numbers, Texts, List, Object, Surface };
 
 struct KeyKind {
     const char* key;
@@ -92,7 +92,7 @@ const char* describe(Kind k) {
         case Kind::Texts: return "a list of strings";
         case Kind::List: return "a list";
         case Kind::Object: return "an object";
-        case Kind::Colour: return "a colour \"#rrggbb\" or [r, g, b]";
+        case Kind::Surface: return "a colour \"#rrggbb\" or [r, g, b], or {\"color\", \"texture\", \"tiling\"}";
     }
     return "";
 }
@@ -111,9 +111,12 @@ bool fits(const json& v, Kind k) {
         case Kind::Texts: return v.is_array() && std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_string(); });
         case Kind::List: return v.is_array();
         case Kind::Object: return v.is_object();
-        case Kind::Colour: {
+        case Kind::Surface: {
             Color c;
-            return jsonread::toColor(v, c);
+            if (!v.is_object()) return jsonread::toColor(v, c);
+            auto it = v.find("color"), tex = v.find("texture"), tiling = v.find("tiling");
+            return (it == v.end() || jsonread::toColor(*it, c)) && (tex == v.end() || tex->is_string()) &&
+                   (tiling == v.end() || planNumber(*tiling));
         }
     }
     return false;
@@ -752,9 +755,9 @@ struct Builder {
         checkFields(plan, top, "plan");
         if (auto* surf = plan.contains("surfaces") ? &plan["surfaces"] : nullptr)
             for (auto it = surf->begin(); it != surf->end(); ++it)
-                if (!fits(*it, Kind::Colour)) {
+                if (!fits(*it, Kind::Surface)) {
                     // Drawn in the colour of a missing surface, so it shows without more lines.
-                    problem("surface " + it.key(), std::string("must be ") + describe(Kind::Colour));
+                    problem("surface " + it.key(), std::string("must be ") + describe(Kind::Surface));
                     *it = "#ff00ff";
                 }
         for (const Section& sec : planSections()) {
