@@ -140,7 +140,7 @@ pid_t startCatching(const std::vector<std::string>& args, int sig) {
 TEST_F(HexmaCommandTest, HangupAndTerminateStopTheRunAndKeepTheSettingsItChanged) {
     for (int sig : {SIGHUP, SIGTERM}) {
         SCOPED_TRACE(sig);
-        const std::string settings = (dir / ("s" + std::to_string(sig) + ".json")).string();
+        const std::string settings = (dir / (std::to_string(sig) + ".json")).string();
         pid_t pid = startCatching({"--headless", "--scene", "Splash", "--seconds", "3600", "--settings", settings,
                                    "--set", "limpingOnOff=1"},
                                   sig);

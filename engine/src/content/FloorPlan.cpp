@@ -776,10 +776,12 @@ struct Builder {
             }
             size_t index = 0;
             for (auto e = it->begin(); e != it->end(); ++index) {
-                std::string where = std::string(sec.entry) + " " +
-                                    (sec.keyed ? e.key() : e->is_object() && e->contains("name") && (*e)["name"].is_string()
-                                                               ? (*e)["name"].get<std::string>()
-                                                               : "#" + std::to_string(index + 1));
+                // Built by appending: GCC 12's release build warns falsely (-Wrestrict) on a + chain here.
+                std::string where = sec.entry;
+                where += ' ';
+                if (sec.keyed) where += e.key();
+                else if (e->is_object() && e->contains("name") && (*e)["name"].is_string()) where += (*e)["name"].get<std::string>();
+                else where += '#', where += std::to_string(index + 1);
                 if (!e->is_object()) {
                     problem(where, "must be an object");
                     e = it->erase(e);
