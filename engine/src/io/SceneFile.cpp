@@ -373,11 +373,11 @@ SceneObject* buildChild(Context& ctx, const json& j, SceneObject* parent, const 
 void buildObject(Context& ctx, const json& j, SceneObject& obj, const std::string& path,
                  std::vector<PendingComponent>& pending) {
     for (auto& [k, v] : j.items())
-        if (!kObjectKeys.count(k))
-            ctx.report.add(ctx.file, path, k, "unknown object key" + [&] {
-                std::string near = nearestName(k, {kObjectKeys.begin(), kObjectKeys.end()});
-                return near.empty() ? std::string() : " (did you mean '" + near + "'?)";
-            }());
+        if (!kObjectKeys.count(k)) {
+            const std::string near = nearestName(k, {kObjectKeys.begin(), kObjectKeys.end()});
+            ctx.report.add(ctx.file, path, k,
+                           "unknown object key" + (near.empty() ? std::string() : " (did you mean '" + near + "'?)"));
+        }
     auto get = [&](const char* k) -> const json* {
         auto it = j.find(k);
         return it == j.end() ? nullptr : &*it;
