@@ -237,10 +237,32 @@ void ScriptedInput::onTrace(std::string_view event, std::string_view name) {
     for (const ScriptAction& a : onEvents_) {
         if (a.onEvent != event) continue;
         if (name.empty() ? !a.onName.empty() : a.onName != name) continue;
+        if (!mayFire()) return;
         Due d{now + a.time, a};
         auto pos = std::upper_bound(queue_.begin(), queue_.end(), d.at, [](double t, const Due& x) { return t < x.at; });
         queue_.insert(pos, std::move(d));
     }
+}
+
+// `on` lines can fire one another (a goto that fails at once, with two lines that restart it on
+// its goto_done, doubles every frame): a frame takes at most so many, and the queue stays bounded.
+bool ScriptedInput::mayFire() {
+    constexpr int kMaxFiredPerFrame = 64;
+    constexpr size_t kMaxQueued = 100000;
+    if (engine_.frameCount() != firedFrame_) {
+        firedFrame_ = engine_.frameCount();
+        firedInFrame_ = 0;
+    }
+    if (firedInFrame_ < kMaxFiredPerFrame && queue_.size() < kMaxQueued) {
+        ++firedInFrame_;
+        return true;
+    }
+    if (!firedCapReported_) {
+        firedCapReported_ = true;
+        Log::error("input script: 'on' lines fired more than " + std::to_string(kMaxFiredPerFrame) +
+                   " actions in one frame or filled the queue (do they fire one another?); the rest are dropped");
+    }
+    return false;
 }
 
 void ScriptedInput::beforeFrame() {

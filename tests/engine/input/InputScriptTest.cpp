@@ -160,6 +160,25 @@ TEST_F(InputScriptTest, OnLinesActAfterEveryOccurrenceOfTheirEvent) {
     EXPECT_NEAR(presses[1], 3.0, 1e-6);
 }
 
+TEST_F(InputScriptTest, OnLinesThatFireOneAnotherAreCutOffWithOneErrorAndTheRestRuns) {
+    // A goto to nothing ends at once; two lines restarting it on its goto_done double every frame.
+    ASSERT_TRUE(script.loadText("0 goto Nowhere\n"
+                                "on goto_done:Nowhere +0 goto Nowhere\n"
+                                "on goto_done:Nowhere +0 goto Nowhere\n"
+                                "0.5 key q\n",
+                                "s"));
+    int presses = 0;
+    for (int i = 0; i < 60; ++i) {
+        step();
+        EXPECT_LE(script.pendingActions(), 2u * 64 + 1) << "frame " << i;
+        presses += in.keyPressed("q");
+    }
+    EXPECT_EQ(presses, 1) << "the script's own lines still run";
+    size_t cut = 0;
+    for (const std::string& e : log.errors) cut += e.find("fire one another") != std::string::npos;
+    EXPECT_EQ(cut, 1u) << testing::PrintToString(log.errors);
+}
+
 TEST_F(InputScriptTest, PressesReachVisibleControlsOnlyAndProblemsAreNamed) {
     auto& button = make("pickUpButton");
     auto& hidden = make("fuelButton");

@@ -89,12 +89,16 @@ private:
     Vec2 mouse_{-1, -1};      // the scripted mouse position; starts at the screen centre
     Locator locator_;
     std::unique_ptr<ScriptedWalk> walk_;
+    uint64_t firedFrame_ = 0;  // the frame `on` lines last fired in, and how many they fired
+    int firedInFrame_ = 0;
+    bool firedCapReported_ = false;
 
     bool take(ParsedScript parsed);
     void run(const ScriptAction& a, double now);
     void releaseDue(double now);
     bool locate(const ScriptAction& a, Vec2& px);
     void onTrace(std::string_view event, std::string_view name);
+    bool mayFire();
 };
 
 }  // namespace engine
