@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using nlohmann::json;
@@ -30,7 +31,12 @@ int script(unsigned seed, double seconds) {
     std::mt19937 rng(seed);
     auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-    const char* presses[] = {"pickUpButton", "openDoorButton", "PlayerHukarSigButton"};
+    // The hand's, the doors' and the crouch button, and the hiding places' buttons, which also
+    // bring him out again (a hidden control's press only warns).
+    const char* presses[] = {"pickUpButton",  "openDoorButton", "PlayerHukarSigButton", "bedButton1",
+                             "bedButton2",    "bedButton3",     "CoffinButton1",        "CoffinButton2",
+                             "CarButton",     "dropObjectButton", "shootButton",        "sprayButton"};
+    constexpr int kPresses = sizeof(presses) / sizeof(presses[0]);
     std::printf("# random soak input, seed %u, %.0f s\n", seed, seconds);
     // After a game over the menu's play button, pressed now and then, may start another game.
     for (int s = 10; s <= 60; s += 10) std::printf("on game_over +%d press PlayButton\n", s);
@@ -38,7 +44,7 @@ int script(unsigned seed, double seconds) {
         const int roll = pick(100);
         if (roll < 35) std::printf("%.2f stick %.2f %.2f %.2f\n", t, uni(-1, 1), uni(-1, 1), uni(0.2, 4.0));
         else if (roll < 60) std::printf("%.2f look %.2f %.2f %.2f\n", t, uni(-1, 1), uni(-1, 1), uni(0.1, 1.5));
-        else if (roll < 75) std::printf("%.2f press %s\n", t, presses[pick(3)]);
+        else if (roll < 75) std::printf("%.2f press %s\n", t, presses[pick(kPresses)]);
         else if (roll < 85) std::printf("%.2f key c\n", t);
         else if (roll < 90) std::printf("%.2f key e\n", t);
         else if (roll < 95) std::printf("%.2f key q\n", t);
@@ -55,6 +61,20 @@ bool hasNull(const json& j) {
         for (auto& v : j)
             if (hasNull(v)) return true;
     return false;
+}
+
+// The numbers of a line that must always be numbers: the writer puts null where one was not
+// finite (other fields, such as the carried item or the hint, are null by design).
+std::string nonFinite(const json& l) {
+    if (l.contains("t") && !l["t"].is_number()) return "t";
+    const std::pair<const char*, std::vector<const char*>> groups[] = {
+        {"player", {"x", "y", "z", "pos", "eye", "height", "pitch"}}, {"hexma", {"pos", "speed"}}};
+    for (const auto& [group, keys] : groups) {
+        if (!l.contains(group) || !l[group].is_object()) continue;
+        for (const char* k : keys)
+            if (l[group].contains(k) && hasNull(l[group][k])) return std::string(group) + "." + k;
+    }
+    return {};
 }
 
 int check(const std::string& path, int difficulty) {
@@ -77,7 +97,8 @@ int check(const std::string& path, int difficulty) {
             breach("line " + std::to_string(lineNo) + " is not a trace line");
             continue;
         }
-        if (hasNull(l)) breach("line " + std::to_string(lineNo) + " holds a value that is not finite");
+        if (std::string f = nonFinite(l); !f.empty())
+            breach("line " + std::to_string(lineNo) + ": " + f + " is not a finite number");
         const std::string event = l["event"].is_string() ? l["event"].get<std::string>() : "";
         const double t = l["t"].is_number() ? l["t"].get<double>() : lastT;
         lastT = t;
