@@ -68,7 +68,7 @@ TEST(ClipTracks, SampleLinearlySphericallyAndByStepsHeldOutsideTheKeys) {
 TEST(ClipKit, EachLineExpandsToTheMotionItNames) {
     engine::ClipFileContent f = engine::parseClipFile(R"({"clips": [
         {"name": "hinge", "kit": "hinge", "angle": -120, "length": 2},
-        {"name": "slide", "kit": "slide", "target": "Drawer", "offset": [0, 0, 0.4]},
+        {"name": "slide", "kit": "slide", "target": "Drawer", "offset": [0, 0, 0.4], "fromCurrent": true},
         {"name": "spin", "kit": "spin", "axis": "z", "speed": 180, "length": 2},
         {"name": "rattle", "kit": "rattle", "angle": 4, "count": 2, "length": 0.4},
         {"name": "drop", "kit": "drop", "offset": [0, -2, 0], "length": 1},
@@ -86,6 +86,8 @@ TEST(ClipKit, EachLineExpandsToTheMotionItNames) {
     EXPECT_TRUE(clip("hinge").tracks[0].relative);
     EXPECT_EQ(clip("slide").tracks[0].path, "Drawer");
     EXPECT_NEAR(clip("slide").tracks[0].sampleVec3(1).z, 0.4f, 1e-6);
+    EXPECT_TRUE(clip("slide").tracks[0].fromCurrent);
+    EXPECT_FALSE(clip("hinge").tracks[0].fromCurrent);
     EXPECT_TRUE(clip("spin").loop);
     EXPECT_NEAR(engine::angleBetween(clip("spin").tracks[0].sampleQuat(1), engine::Quat::angleAxis(180, Vec3::forward())), 0, 0.1f);
     EXPECT_NEAR(yawDegrees(clip("rattle").tracks[0].sampleQuat(0.08f)), 4, 1e-3);
@@ -128,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"name": "X", "lenght": 2})", "unknown key 'lenght'"},
         BadCase{R"({"name": "X", "kit": "hinge"})", "needs an 'angle'"},
         BadCase{R"({"name": "X", "kit": "wiggle"})", "unknown kit"},
+        BadCase{R"({"name": "X", "kit": "hinge", "angle": 90, "fromCurrent": 1})", "fromCurrent must be true or false"},
         BadCase{R"({"name": "X", "length": 1, "events": [{"time": 2, "method": "late"}]})", "after the clip's end"},
         BadCase{R"({"name": "X", "events": [{"time": 0.5}]})", "needs a number 'time' and a string 'method'"}));
 
