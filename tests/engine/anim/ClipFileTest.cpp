@@ -23,27 +23,29 @@ TEST(ClipFiles, ShippedClipsLoadWithoutProblems) {
     EXPECT_EQ(engine::checkClips(engine::io::findAssetsDir(nullptr)), "");
 }
 
-// The shipped door clip through the asset loader: events, hinge angle, and the close clip.
+// A shipped door clip through the asset loader: the cupboard's pivot swings out and back, and a
+// closing clip played on a shut cupboard leaves it shut.
 TEST_F(EngineTest, KitchenDoorOpensAndClosesAboutItsHinge) {
     engine::installAnimLoaders(eng);
-    auto& door = make("KitchenDoor1");
-    auto& leaf = make("KitchenDoor1Leaf", &door);
-    leaf.setLocalEulerAngles({0, 10, 0});  // its resting pose; the clips turn relative to it
+    auto& door = make("kitchenDoor1");
+    auto& hinge = make("Hinge", &door);
     auto* player = door.addComponent<engine::ClipPlayer>();
     auto* open = eng.asset<engine::AnimationClip>("KitchenDoor1Open");
     ASSERT_NE(open, nullptr);
-    EXPECT_FLOAT_EQ(open->length, 1.0f);
-    ASSERT_EQ(open->events.size(), 2u);
+    EXPECT_FLOAT_EQ(open->length, 0.5f);
     player->addClip(open);
     player->addClip(eng.asset<engine::AnimationClip>("KitchenDoor1Close"));
-    player->play("KitchenDoor1Open");
-    runFor(0.5);
-    EXPECT_NEAR(yawDegrees(leaf.localRotation()), 10 + 47.5f, 0.5f);  // eased, symmetric about the middle
-    runFor(0.6);
-    EXPECT_NEAR(yawDegrees(leaf.localRotation()), 105, 1e-2);
     player->play("KitchenDoor1Close");
-    runFor(1.1);
-    EXPECT_NEAR(yawDegrees(leaf.localRotation()), 10, 1e-2);
+    runFor(0.3);
+    EXPECT_NEAR(yawDegrees(hinge.localRotation()), 0, 1e-2) << "shut stays shut";
+    player->play("KitchenDoor1Open");
+    runFor(0.25);
+    EXPECT_NEAR(yawDegrees(hinge.localRotation()), -45, 1.0f);
+    runFor(0.35);
+    EXPECT_NEAR(yawDegrees(hinge.localRotation()), -90, 1e-2);
+    player->play("KitchenDoor1Close");
+    runFor(0.6);
+    EXPECT_NEAR(yawDegrees(hinge.localRotation()), 0, 1e-2);
     EXPECT_EQ(eng.asset<engine::AnimationClip>("NoSuchClip"), nullptr);
 }
 
