@@ -7,7 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/store/Store.h"
-#include "flow/SettingsKeys.h"
+#include "utilities/SettingsKeys.h"
 #include "house/HouseShared.h"
 
 namespace hexma {
@@ -139,19 +139,48 @@ void DoorCycle::setCarving(bool on) {
     if (rules().carves && Innerdoor) Innerdoor->carve = on;
 }
 
+namespace {
+// Closed tags of doors she walks up to and opens (or rattles and opens).
+bool sheOpens(const std::string& tag) {
+    return tag == "innerdoorClosed" || tag == "innerdoorLocked" || tag == "smalldoorClosed";
+}
+}  // namespace
+
+// Her navigation around the leaf: open, it is cut out of her mesh, so her paths go round its
+// free end; shut, a door she opens stands aside from her mesh (her door ray stops her at it and
+// the door rows decide), and a door she cannot open is cut out, so no path leads through it.
+void DoorCycle::placeObstacle(bool open) {
+    engine::NavObstacle* o = Innerdoor ? Innerdoor.get() : obs.get();
+    if (!o) return;
+    if (practice_) {
+        o->setEnabled(false);
+        return;
+    }
+    const std::string& tag = stateTag();
+    obstacleFor_ = open ? std::string() : tag;
+    const bool isDoor = rules().practiceObstacleOff;  // the doors of the house, not its furniture
+    const bool shut = !open && (!isDoor || sheOpens(tag));
+    o->setEnabled(!shut);
+    if (!shut) o->carve = true;
+}
+
 void DoorCycle::playSound(engine::AudioClip* clip) {
     if (!clip) return;
     if (auto* src = object().getComponent<engine::AudioSource>()) src->playOneShot(clip);
 }
 
 void DoorCycle::onFirstFrame() {
-    if (rules().practiceObstacleOff && obs && engine::Store::read(keys::DiffData) == 4) obs->setEnabled(false);
+    practice_ = rules().practiceObstacleOff && engine::Store::read(keys::DiffData) == 4;
+    if (practice_ && obs) obs->setEnabled(false);
+    placeObstacle(DoorOpen);
 }
 
 void DoorCycle::onFrame() {
     engine::ClipPlayer* p = clips();
     if (!p) return;
     const DoorRules& r = rules();
+    // A lock taken off (or put on) a shut door changes whether she may pass it.
+    if (!DoorOpen && !movingFlag() && stateTag() != obstacleFor_) placeObstacle(false);
     if (!DoorOpen && p->isPlaying(r.openClip)) {
         // She is opening a locked door: it unlocks for good.
         playSound(r.unlockSound && stateTag() == "innerdoorLocked" && unlockedSound() ? unlockedSound() : openSound());
@@ -175,7 +204,10 @@ void DoorCycle::startMoving(const char* clip, bool opening) {
     movingFlag() = true;
     setTag("Untagged");
     if (r.handling == DoorRules::Handling::ColliderOff) setColliders(false);
-    if (opening) setCarving(true);
+    if (opening) {
+        setCarving(true);
+        placeObstacle(true);
+    }
     engine::Trace::line("door_moving").field("door", object().name()).field("clip", clip);
     // A new swing replaces a settle still pending from the last one, so the tag ends as the
     // latest clip says.
@@ -192,6 +224,7 @@ engine::Sequence DoorCycle::settle(bool opening) {
     if (!opening) {
         doorLocked = false;
         setCarving(false);
+        placeObstacle(false);
     }
     if (r.handling == DoorRules::Handling::ColliderOff) setColliders(true);
     engine::Trace::line("door_state").field("door", object().name()).field("tag", tag);

@@ -4,6 +4,7 @@
 // its settle time writes its new state into the tag, which the rays of the player, the Hexma
 // and the pick-up read. One cycle is written once here; each member is a table of rules plus
 // the field names the scenes use for it.
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -85,6 +86,9 @@ protected:
 
 private:
     engine::SequenceHandle settling_{};
+    bool practice_ = false;            // Practice: the obstacle stays off
+    std::string obstacleFor_ = "?";    // the closed tag the obstacle was last placed for
+    void placeObstacle(bool open);
     void setTag(const std::string& tag);
     void setColliders(bool on);
     void setCarving(bool on);

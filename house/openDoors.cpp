@@ -410,7 +410,11 @@ void openDoors::act(int row, engine::SceneObject& hit) {
                 bastuDoor->setTag("bastudoorLocked");
                 auto* b = brainOf(hexma);
                 if (b && b->hexmaInBastu) {
-                    if (auto* carv = bastuDoorCarv.get()) carv->carve = true;
+                    // Only while it carves does the sauna door's obstacle stand in her way.
+                    if (auto* carv = bastuDoorCarv.get()) {
+                        carv->setEnabled(true);
+                        carv->carve = true;
+                    }
                     show(noiceObjectBastu.get(), true);
                 }
                 startSequence(barDown());
@@ -423,7 +427,10 @@ void openDoors::act(int row, engine::SceneObject& hit) {
             onceRow([&] {
                 playClip(bastuBom.get(), "BastuBomUpp");
                 untag();
-                if (auto* carv = bastuDoorCarv.get()) carv->carve = false;
+                if (auto* carv = bastuDoorCarv.get()) {
+                    carv->carve = false;
+                    carv->setEnabled(false);
+                }
                 startSequence(barUp());
                 if (auto* b = brainOf(hexma)) {
                     b->bastuBomNere = false;

@@ -85,7 +85,7 @@ mechanisms = [
     swing("BastuSpakOn", -70, 0.4, target="LeverArm", axis="x"), swing("BastuSpakOff", 0, 0.4, target="LeverArm", start=-70, axis="x"),
     # the sauna bar swings down across the door into its brackets, and back up beside the frame
     swing("BastuBomNer", 90, 1.0, target="", axis="z"), swing("BastuBomUpp", 0, 1.0, target="", start=90, axis="z"),
-    turn("handskfackOpen", 60, 0.5, target="GloveBoxFlap", axis="x"),
+    turn("handskfackOpen", 70, 0.5, target="", axis="x"),
     turn("Tavelspak", 20, 0.5, target="", axis="z"),
     slide("BookShelfMove", (3, 0, 0), 3.0),
     turn("BurDoorOpen", -110, 0.8, target="BurDoorHinge"),

@@ -199,8 +199,7 @@ def drawer(name, behaviour, tag, front, size, clip_names, surface=WOOD, inside_n
             box("TraySide", (w / 2 - 0.08, -h / 4, -d / 2), (0.04, h / 2, d - 0.1), surface, collider=False, static=False),
             box("Panel", (0, 0, 0.03), (w, h, 0.08), surface, collider=False, static=False),
             box("Knob", (0, 0, 0.1), (0.16, 0.07, 0.06), METAL, collider=False, static=False)]
-    if inside_name:
-        tray.append(obj(inside_name, (0, -h / 2 + 0.1, -d * 0.35)))
+    REST[name] = (f"{fpath}/{name}", [0, round(-h / 2 + 0.1, 3), round(-d * 0.35, 3)])
     b = {"type": behaviour, "leaf": f"{fpath}/{name}", "LodaUt": "drawerOut", "LodaIn": "drawerIn"}
     comps = [{"type": "BoxCollider", "size": [w, h, 0.12], "center": [0, 0, 0.04]}, clips(clip_names), source(), b]
     children = tray
@@ -211,6 +210,9 @@ def drawer(name, behaviour, tag, front, size, clip_names, surface=WOOD, inside_n
                                    {"type": "doorContactTrigger", "door": f"{fpath}/{name}"}]))
     return obj(name, (fx, fy, fz), tag=tag, comps=comps, children=children)
 
+
+# Where an item rests in each container: (parent path, position in its coordinates).
+REST = {}
 
 LODA1 = ["Loda1Open", "Loda1Close"]
 LODA2 = ["Loda2Open", "Loda2Close"]
@@ -251,13 +253,13 @@ def wardrobe(room, name, pos, yaw, door_name):
     dd = leaf_door(door_name, "OpenCloseGarde1", "garde1Closed", (-w / 2, 0.05, d / 2), w, h - 0.1, WOOD,
                    WARDROBE_SOUNDS)
     parts.append(place_leaf_door(fpath, dd, GARDE))
-    parts.append(obj(f"{door_name}Inside", (0, 4.6, -0.2)))  # on the hat shelf
+    REST[door_name] = (fpath, [0, 0.1, -0.3])  # on its floor
     furniture(room, name, pos, yaw, parts)
 
 
 def glass_cabinet(room, name, pos, yaw, left, right):
     """A glass cabinet with two doors: (name, behaviour, tag, clips) for the left and right leaf."""
-    w, h, d = 3.0, 5.0, 1.3
+    w, h, d = 3.0, 5.0, 1.0
     fpath = f"{room}/{name}"
     parts = carcass(w, h, d, shelves=(1.6, 3.2))
     for side, spec in (("L", left), ("R", right)):
@@ -267,21 +269,22 @@ def glass_cabinet(room, name, pos, yaw, left, right):
         dd = leaf_door(dn, beh, tag, hinge, w / 2 - 0.02, h - 0.1, GLASS, {"doorLjud": "glassCabinetDoor"},
                        right=right_side)
         parts.append(place_leaf_door(fpath, dd, cl))
-        parts.append(obj(f"{dn}Inside", ((0.75 if right_side else -0.75), 1.7, -0.1)))  # on the lower shelf
+        REST[dn] = (fpath, [(0.75 if right_side else -0.75), 1.63, -0.1])  # on the lower shelf
     furniture(room, name, pos, yaw, parts)
 
 
-# --- floor 2: the bedrooms
+# --- floor 2: the bedrooms (the wardrobes and the SR3 dresser take the places of the models
+# that stood there)
 
-nightstand("House/F2/SR2", "NattduksbordSR2", (6, 0, 13.05), 180, "loda2", "OpenCloseLoda1", "loda1Closed", LODA1)
-wardrobe("House/F2/SR1", "GarderobSR1", (1.4, 0, 11.0), 90, "door8")
-wardrobe("House/F2/SR2", "GarderobSR2", (1.4, 0, 2.3), 90, "door7")
-wardrobe("House/F2/SR3", "GarderobSR3", (2.3, 0, 1.4), 0, "door9")
-dresser("House/F2/SR3", "ByraSR3", (11.0, 0, 13.05), 180,
+nightstand("House/F2/SR2", "NattduksbordSR2", (5.6, 0, 4.6), 90, "loda2", "OpenCloseLoda1", "loda1Closed", LODA1)
+wardrobe("House/F2/SR1", "GarderobSR1", (12.65, 0, 11.3), -90, "door8")
+wardrobe("House/F2/SR2", "GarderobSR2", (12.65, 0, 4.0), -90, "door7")
+wardrobe("House/F2/SR3", "GarderobSR3", (1.35, 0, 11.5), 90, "door9")
+dresser("House/F2/SR3", "ByraSR3", (7.0, 0, 0.95), 0,
         [("loda11", "OpenCloseLoda1", "loda1Closed", LODA1), ("loda12", "OpenCloseLoda1", "loda1Closed", LODA1)])
-# SR1's bedside table already stands beside the bed; its drawer slides out of its front.
-extend("House/F2/SR1", children=[obj("Nattduksbord1Front", (6, 0, 1.2), children=[
-    drawer("loda1", "OpenCloseLoda1", "loda1Closed", (0, 1.3, 0.72), (1.3, 0.5, 1.2), LODA1, inside_name="loda1Inside",
+# SR1's bedside table stands beside the bed; its drawer slides out of its front.
+extend("House/F2/SR1", children=[obj("Nattduksbord1Front", (5.3, 0, 1.0), children=[
+    drawer("loda1", "OpenCloseLoda1", "loda1Closed", (0, 0.8, 0.5), (0.9, 0.3, 0.9), LODA1,
            fpath="House/F2/SR1/Nattduksbord1Front")])])
 
 # --- floor 1: the hall and living-room cabinets, the sideboard, the kitchen
@@ -289,10 +292,10 @@ extend("House/F2/SR1", children=[obj("Nattduksbord1Front", (6, 0, 1.2), children
 VITRIN = {
     "L": ["VitrindoorHallLOpen", "VitrindoorHallLClose"], "R": ["VitrindoorHallOpen", "VitrindoorHallClose"],
     "VRL": ["VitrindoorVRLOpen", "VitrindoorVRLClose"], "VRR": ["VitrindoorVRROpen", "VitrindoorVRRClose"]}
-glass_cabinet("House/F1/Hall", "HallVitrin", (2.1, 0, 0.8), 0,
+glass_cabinet("House/F1/Hall", "HallVitrin", (2.6, 0, 0.65), 0,
               ("vitrinDoor3", "openCloseVitrindoorL", "vitrindoorLclosed", VITRIN["L"]),
               ("vitrinDoor4", "openCloseVitrindoorR", "vitrindoorRclosed", VITRIN["R"]))
-glass_cabinet("House/F1/VR", "VRVitrin", (10.5, 0, 0.8), 0,
+glass_cabinet("House/F1/VR", "VRVitrin", (10.3, 0, 0.65), 0,
               ("vitrinDoor1", "openCloseVitrindoorVRL", "vitrindoorVRLclosed", VITRIN["VRL"]),
               ("vitrinDoor2", "openCloseVitrindoorVRR", "vitrindoorVRRclosed", VITRIN["VRR"]))
 
@@ -310,46 +313,47 @@ def sideboard(room, name, pos, yaw, drawers, width=3.0):
     furniture(room, name, pos, yaw, parts)
 
 
-sideboard("House/F1/VR", "Skank", (0.9, 0, 10.5), 90,
+sideboard("House/F1/VR", "Skank", (11.0, 0, 15.1), 180,
           [("loda7", "OpenCloseLoda2", "loda2Closed", LODA2), ("loda8", "OpenCloseLoda2", "loda2Closed", LODA2)])
 
 
 def kitchen():
-    """The counter along the stairwell wall, its front facing into the kitchen (+x): the fridge at
-    the door end, four units of a drawer over a cupboard, two wall cupboards, the microwave.
-    Furniture x runs against the room's z: local x = 7 - room z."""
+    """The counter along the kitchen's far wall (room x = 14), its front facing into the room:
+    four units of a drawer over a cupboard beside the stove, the fridge in the corner, two wall
+    cupboards and the microwave. Furniture x runs along the room's z: room z = 9 + local x."""
     room = "House/F1/Kitchen"
     fpath = f"{room}/Kok"
     parts = []
     depth, h = 1.5, 2.8
-    parts.append(box("KylBody", (4.5, 2.75, depth / 2), (2.4, 5.5, depth), ("#e8e4dc", "PaintedBoards", 2.0)))
-    kyl = leaf_door("kylDoor", "OpenCloseKyl", "kylClosed", (3.3, 0.05, depth + 0.02), 2.4, 5.4,
+    fw = 1.7
+    parts.append(box("KylBody", (4.0, 2.5, depth / 2), (fw, 5.0, depth), ("#e8e4dc", "PaintedBoards", 2.0)))
+    kyl = leaf_door("kylDoor", "OpenCloseKyl", "kylClosed", (4.0 - fw / 2, 0.05, depth + 0.02), fw, 4.9,
                     ("#f0ece4", "PaintedBoards", 2.0), {"doorLjud": "fridgeDoor"})
     parts.append(place_leaf_door(fpath, kyl, ["KylOpen", "KylClose"]))
-    parts.append(obj("kylDoorInside", (4.5, 2.2, depth / 2)))
+    REST["kylDoor"] = (fpath, [4.0, 1.6, depth / 2])
+    parts.append(box("KylShelf", (4.0, 1.55, depth / 2), (fw - 0.2, 0.06, depth - 0.2), ("#f0f0f0", None, None)))
     for i in range(4):
-        cx = 2.1 - 2.0 * i
-        parts += [box("Plinth", (cx, 0.1, depth / 2), (2.0, 0.2, depth - 0.1), WOOD),
-                  box("Divider", (cx - 0.97, h / 2, depth / 2), (0.06, h, depth), WOOD),
-                  box("Back", (cx, h / 2, 0.05), (2.0, h, 0.1), WOOD),
-                  box("Shelf", (cx, 1.1, depth / 2), (1.9, 0.06, depth - 0.1), WOOD)]
-        kd = leaf_door(f"kitchenDoor{i + 1}", "OpenCloseKitchenDoor1", "kitchenDoor1Closed", (cx - 0.95, 0.25, depth),
-                       1.9, 1.7, PAINT, {"doorLjud": "cupboardDoor"})
+        cx = -3.55 + 1.9 * i
+        parts += [box("Plinth", (cx, 0.1, depth / 2), (1.9, 0.2, depth - 0.1), WOOD),
+                  box("Divider", (cx - 0.92, h / 2, depth / 2), (0.06, h, depth), WOOD),
+                  box("Back", (cx, h / 2, 0.05), (1.9, h, 0.1), WOOD),
+                  box("Shelf", (cx, 1.1, depth / 2), (1.8, 0.06, depth - 0.1), WOOD)]
+        kd = leaf_door(f"kitchenDoor{i + 1}", "OpenCloseKitchenDoor1", "kitchenDoor1Closed", (cx - 0.9, 0.25, depth),
+                       1.8, 1.7, PAINT, {"doorLjud": "cupboardDoor"})
         parts.append(place_leaf_door(fpath, kd, ["KitchenDoor1Open", "KitchenDoor1Close"]))
-        parts.append(obj(f"kitchenDoor{i + 1}Inside", (cx, 1.2, depth / 2)))
-        parts.append(drawer(f"loda{i + 3}", "OpenCloseLoda2", "loda2Closed", (cx, 2.35, depth - 0.1), (1.86, 0.6, 1.2),
-                            LODA2, inside_name=f"loda{i + 3}Inside", fpath=fpath))
-    parts.append(box("Divider", (-4.87, h / 2, depth / 2), (0.06, h, depth), WOOD))
-    parts.append(box("MicroTable", (-5.4, h / 2, depth / 2), (1.0, h, depth), WOOD))
-    parts.append(box("Worktop", (-1.4, h + 0.05, depth / 2 + 0.05), (9.0, 0.1, depth + 0.1), ("#c8c0b0", "Concrete", 2.0)))
+        REST[f"kitchenDoor{i + 1}"] = (fpath, [cx, 1.13, depth / 2])
+        parts.append(drawer(f"loda{i + 3}", "OpenCloseLoda2", "loda2Closed", (cx, 2.35, depth - 0.1), (1.76, 0.6, 1.2),
+                            LODA2, fpath=fpath))
+    parts.append(box("Divider", (2.13, h / 2, depth / 2), (0.06, h, depth), WOOD))
+    parts.append(box("Worktop", (-0.7, h + 0.05, depth / 2 + 0.05), (7.7, 0.1, depth + 0.1), ("#c8c0b0", "Concrete", 2.0)))
     for i in range(2):
-        cx = 1.1 - 2.2 * i
+        cx = -1.65 + 2.2 * i
         parts += carcass_at(f"WallCupboard{i + 1}", (cx, 4.2, 0.55), 2.1, 1.6, 1.1)
         kd = leaf_door(f"kitchenDoor{i + 5}", "OpenCloseKitchenDoor2", "kitchenDoor2Closed", (cx, 5.8, 1.12), 2.0, 1.55,
                        PAINT, {"doorLjud": "cupboardDoor"}, carving=False, top_hinge=True)
         parts.append(place_leaf_door(fpath, kd, ["KitchenDoor2Open", "KitchenDoor2Close"]))
-        parts.append(obj(f"kitchenDoor{i + 5}Inside", (cx, 4.35, 0.55)))
-    parts.append(obj("Microwave", (-5.1, h + 0.1, 0.7), comps=[clips(["MicroDoorOpen"])], children=[
+        REST[f"kitchenDoor{i + 5}"] = (fpath, [cx, 4.35, 0.55])
+    parts.append(obj("Microwave", (-3.9, h + 0.1, 0.7), comps=[clips(["MicroDoorOpen"])], children=[
         box("MicroBody", (0, 0.45, 0), (1.4, 0.9, 1.0), ("#d0ccc4", "PaintedBoards", 1.0)),
         obj("MicroDoorHinge", (-0.7, 0.45, 0.52), children=[
             box("microdoor", (0.55, 0, 0.03), (1.1, 0.8, 0.06), ("#303030", None, None), tag="microdoor",
@@ -357,7 +361,7 @@ def kitchen():
         obj("microSparks", (0, 0.5, 0.3), active=False, comps=[
             {"type": "ParticleSystem", "rate": 40, "lifetime": 0.5, "speed": 2.5, "size": 0.08, "color": "#ffe080",
              "endColor": "#ff602000", "gravity": 4}, dict(source("microwaveSparks", loop=True), playOnActivation=True)])]))
-    furniture(room, "Kok", (0.1, 0, 7.0), 90, parts)
+    furniture(room, "Kok", (13.85, 0, 9.0), -90, parts)
 
 
 def carcass_at(name, center, w, h, d):
@@ -393,7 +397,7 @@ def workbench():
     for i, dn in enumerate(("loda9", "loda10")):
         parts.append(drawer(dn, "OpenCloseLoda2", "loda2Closed", ((i - 0.5) * 2.2, h - 0.55, d / 2 - 0.1),
                             (2.0, 0.45, 1.2), LODA2, inside_name=f"{dn}Inside", fpath=fpath))
-    furniture(room, name, (25.0, 0, 12.5), -90, parts)
+    furniture(room, name, (24.9, 0, 11.0), 90, parts)
 
 
 workbench()
@@ -403,14 +407,16 @@ workbench()
 
 def landing():
     room = "House/F2/Landing"
-    # The second way up: the ladder in the corner niche behind the bookshelf; the painting lever
-    # slides the shelf aside.
+    # The second way up: the ladder in a niche by door1 climbs into the loft; the bookshelf
+    # stands across the niche's mouth until the painting lever slides it aside.
+    wall = ("#d0d0c8", "WallpaperGreen", 4.5)
     extend(room, children=[
-        box("LadderPartition", (5.55, 3.45, 2.5), (6.5, 6.9, 0.2), ("#d0d0c8", "WallpaperGreen", 4.5)),
-        obj("bokhylla", (1.25, 0, 2.95), comps=[
-            {"type": "BoxCollider", "size": [2.2, 5.5, 0.7], "center": [0, 2.75, 0]}, clips(["BookShelfMove"]),
-            source()], children=carcass(2.2, 5.5, 0.7, shelves=(1.3, 2.6, 3.9))),
-        obj("tavelspak", (0.2, 4.0, 4.2), tag="tavelspak", comps=[
+        box("LadderPartition", (2.65, 3.45, 11.25), (0.2, 6.9, 5.7), wall),
+        box("LadderPartition", (1.4, 3.45, 14.0), (2.7, 6.9, 0.2), wall),
+        obj("bokhylla", (1.45, 0, 8.1), comps=[
+            {"type": "BoxCollider", "size": [2.6, 5.5, 0.7], "center": [0, 2.75, 0]}, clips(["BookShelfMove"]),
+            source()], children=carcass(2.6, 5.5, 0.7, shelves=(1.3, 2.6, 3.9))),
+        obj("tavelspak", (2.8, 4.0, 10.0), tag="tavelspak", comps=[
             {"type": "BoxCollider", "size": [0.1, 1.4, 1.8]}, clips(["Tavelspak"])], children=[
             box("TavlaFrame", (0, 0, 0), (0.08, 1.4, 1.8), ("#8a6a40", "DarkWood", 1.0), collider=False, static=False),
             box("TavlaCanvas", (0.05, 0, 0), (0.02, 1.2, 1.6), ("#6a5a48", "OldBoards", 2.0), collider=False,
@@ -463,11 +469,12 @@ def spider_cellar():
                 box("ironDoorL", (0, 2.35, 0.86), (0.15, 4.7, 1.7), METAL, static=False)]),
             obj("ironDoorRHinge", (0, 0, 1.72), children=[
                 box("ironDoorR", (0, 2.35, -0.86), (0.15, 4.7, 1.7), METAL, static=False)])]),
-        # the locker on the back wall (it holds the wheel crank)
-        obj("SpiderLocker", (10, 0, 0.9), comps=[clips(["spiderCellarLuckaOpen"])], children=
+    ] + [coffin(i, x) for i, x in ((1, 3.9), (2, 7.4))])
+    # the locker by the chamber's wall (it holds the wheel crank)
+    extend("House/SpiderCellar/SpiderChamber1", children=[
+        obj("SpiderLocker", (0.85, 0, 8.3), rot=[0, 90, 0], comps=[clips(["spiderCellarLuckaOpen"])], children=
             carcass(2.0, 4.0, 1.4) + [obj("LockerHinge", (-1.0, 0.05, 0.72), children=[
-                box("LockerDoorSpiderCellar", (1.0, 1.95, 0.04), (2.0, 3.9, 0.08), METAL, static=False)])]),
-    ] + [coffin(i, x) for i, x in ((1, 3.5), (2, 7.0))])
+                box("LockerDoorSpiderCellar", (1.0, 1.95, 0.04), (2.0, 3.9, 0.08), METAL, static=False)])])])
     extend("House/SpiderCellar/MomLoop", children=[
         box("ElevatorDoor1", (7, 2.5, 11.85), (3.0, 5.0, 0.15), METAL, static=False)])
     extend("House/SpiderCellar/ElevatorBottom", children=[
@@ -480,8 +487,10 @@ def spider_cellar():
 
 def coffin(i, x):
     """A coffin in the spider cellar; its lock opens the lid, a bomb may wait inside."""
-    return obj(f"Coffin{i}", (x, 0, 6.5), comps=[clips([f"CoffinLock{i}Open"]), source()], children=[
-        box("CoffinBody", (0, 0.6, 0), (1.6, 1.2, 4.0), WOOD),
+    return obj(f"Coffin{i}", (x, 0, 5.5), comps=[clips([f"CoffinLock{i}Open"]), source()], children=[
+        box("CoffinBottom", (0, 0.05, 0), (1.8, 0.1, 4.0), WOOD),
+        box("CoffinSide", (-0.85, 0.6, 0), (0.1, 1.2, 4.0), WOOD), box("CoffinSide", (0.85, 0.6, 0), (0.1, 1.2, 4.0), WOOD),
+        box("CoffinEnd", (0, 0.6, -1.95), (1.8, 1.2, 0.1), WOOD), box("CoffinEnd", (0, 0.6, 1.95), (1.8, 1.2, 0.1), WOOD),
         obj("CoffinLid", (0, 1.25, -2.0), children=[box("Lid", (0, 0, 2.0), (1.6, 0.1, 4.0), WOOD, static=False)]),
         box(f"1_CoffinLockSpiderCellar{i}", (0, 1.0, 2.05), (0.4, 0.4, 0.12), METAL, static=False),
         obj(f"bombCoffin_{i}", (0, 0.9, 0), active=False)])
@@ -570,7 +579,7 @@ def side_house():
                                                                   "center": [-0.15, 0.4, 0]}], children=[
                 box("Arm", (-0.15, 0.4, 0), (0.08, 0.8, 0.08), METAL, collider=False, static=False)])]),
         # the crow's cage on its table; the crow issue brings the bird
-        obj("Crow", (5.5, 0, 10), children=[
+        obj("Crow", (6.0, 0, 8.2), children=[
             box("CrowBord", (0, 1.3, 0), (2.4, 0.2, 1.6), WOOD),
             box("CrowBordBen", (0, 0.6, 0), (2.0, 1.2, 1.2), WOOD),
             obj("CrowBur", (-0.4, 1.4, 0), comps=[clips(["BurDoorOpen"]), source()], children=[
@@ -581,8 +590,8 @@ def side_house():
             box("crowGone", (0.8, 1.7, 0), (0.6, 0.6, 0.6), None, tag="playersteal", static=False)]),
     ])
     extend("House/F1/Bastu", children=[
-        obj("bastuDoorCarv", (0, 0, 3), comps=[{"type": "NavObstacle", "size": [0.6, 4, 2.8], "center": [0, 2, 0],
-                                               "carve": False}]),
+        obj("bastuDoorCarv", (0, 0, 3), comps=[{"type": "NavObstacle", "enabled": False, "size": [0.6, 4, 2.8],
+                                               "center": [0, 2, 0], "carve": False}]),
         obj("bastuSteam", (2, 3.5, 3), comps=[
             {"type": "ParticleSystem", "rate": 25, "lifetime": 3, "speed": 0.6, "size": 1.2, "endSize": 2.5,
              "color": "#e8e8e860", "endColor": "#e8e8e800", "gravity": -0.3, "emission": False}]),
@@ -610,7 +619,11 @@ def garage():
     body = RUST
     extend(room, children=[
         obj("Car", (7, 0, 11), children=[obj("RustyCar", (0, 0, 0), children=[
-            box("Underrede", (0, 1.05, 0), (4.2, 1.5, 9.6), body),
+            box("Underrede", (0, 1.05, 1.25), (4.2, 1.5, 7.1), body),
+            # the boot: a tub under its lid
+            box("BootFloor", (0, 0.85, -3.55), (4.2, 0.1, 2.5), body),
+            box("BootSide", (-2.05, 1.3, -3.55), (0.1, 1.0, 2.5), body), box("BootSide", (2.05, 1.3, -3.55), (0.1, 1.0, 2.5), body),
+            box("BootBack", (0, 1.3, -4.75), (4.2, 1.0, 0.1), body),
             box("Tak", (0, 3.45, -0.2), (3.8, 0.12, 4.2), body),
             box("Stolpe", (-1.85, 2.65, 1.85), (0.12, 1.5, 0.12), body), box("Stolpe", (1.85, 2.65, 1.85), (0.12, 1.5, 0.12), body),
             box("Stolpe", (-1.85, 2.65, -2.25), (0.12, 1.5, 0.12), body), box("Stolpe", (1.85, 2.65, -2.25), (0.12, 1.5, 0.12), body),
@@ -635,10 +648,11 @@ def garage():
                               {"type": "doorContactTrigger", "door": f"{car}/MotorhuvCar"}])]),
             box("brokencardoor", (-2.15, 1.75, 0.2), (0.12, 1.6, 2.6), body, tag="brokencardoor", static=False,
                 extra=[{"type": "Rigidbody", "isKinematic": True, "mass": 30}]),
-            obj("handskfack", (1.0, 2.2, 1.45), tag="handskfack", comps=[
-                {"type": "BoxCollider", "size": [0.9, 0.35, 0.12]}, clips(["handskfackOpen"])], children=[
-                obj("GloveBoxFlap", (0, -0.17, 0.02), children=[
-                    box("Flap", (0, 0.17, 0), (0.9, 0.34, 0.05), ("#2a2420", None, None), collider=False, static=False)])]),
+            # the glove box's flap hangs on its lower edge and drops open
+            obj("handskfack", (1.0, 2.0, 1.43), tag="handskfack", comps=[
+                {"type": "BoxCollider", "size": [0.9, 0.35, 0.06], "center": [0, 0.17, 0]}, clips(["handskfackOpen"])],
+                children=[box("Flap", (0, 0.17, 0), (0.9, 0.34, 0.05), ("#2a2420", None, None), collider=False,
+                              static=False)]),
         ])]),
         # the garage port: its panel rolls up; the collider in the gap is what the ray finds
         obj("garageportAnimHolder", (7, 0, 24), comps=[clips(["garageportOpen"])], children=[
@@ -675,7 +689,7 @@ floor_one()
 def backyard():
     g = "House/Grounds/Giljotin01"
     extend("House/Grounds", children=[
-        obj("Giljotin01", (-4, 0, 46), comps=[clips(["giljotinOn"]), source()], children=[
+        obj("Giljotin01", (0, 0, 40), comps=[clips(["giljotinOn"]), source()], children=[
             box("Stolpe", (-1.1, 3.5, 0), (0.3, 7.0, 0.3), WOOD), box("Stolpe", (1.1, 3.5, 0), (0.3, 7.0, 0.3), WOOD),
             box("Overstycke", (0, 7.1, 0), (2.6, 0.3, 0.3), WOOD), box("Bank", (0, 1.0, 0), (2.0, 0.3, 1.2), WOOD),
             box("GiljotinBlade", (0, 5.0, 0), (1.9, 0.8, 0.06), METAL, collider=False, static=False),
@@ -759,13 +773,6 @@ def write():
     with open("assets/scenes/parts/doors.json", "w") as f:
         json.dump({"objects": objects}, f, indent=1, ensure_ascii=False)
         f.write("\n")
-    with open("tools/content/reset-paths.json", "w") as f:
-        json.dump(RESET, f, indent=1)
-        f.write("\n")
-
-
-if __name__ == "__main__":
-    write()
 
 
 def required_names():
@@ -823,7 +830,7 @@ def required_names():
         "House/F2/Landing/tavelspak": ["Tavelspak"], "House/F2/Landing/bokhylla": ["BookShelfMove"],
         "House/Cellar/Del2Cellar/SecretDoorButton": ["secretDoorButton"], "House/F1/Hall/GallerHole": ["GallerHole"],
         "House/SpiderCellar/CoffinChamber/ironDoorsHolder": ["openIrondoors"],
-        "House/SpiderCellar/CoffinChamber/SpiderLocker": ["spiderCellarLuckaOpen"],
+        "House/SpiderCellar/SpiderChamber1/SpiderLocker": ["spiderCellarLuckaOpen"],
         "House/SpiderCellar/CoffinChamber/Coffin1": ["CoffinLock1Open"],
         "House/SpiderCellar/CoffinChamber/Coffin2": ["CoffinLock2Open"],
         "House/SpiderCellar/ElevatorBottom/1_Elevator_Knapp": ["HissKnappPress"],
@@ -852,4 +859,5 @@ def update_required():
 
 
 if __name__ == "__main__":
+    write()
     update_required()
