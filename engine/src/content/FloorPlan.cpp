@@ -406,8 +406,11 @@ struct Builder {
         leafComps.push_back({{"type", "BoxCollider"}});
         leafComps.push_back(renderer(kind.value("surface", std::string("door")), where, false));
         if (kind.value("obstacle", true)) {
-            // Leaf-local; by default the obstacle covers the whole leaf.
+            // Leaf-local; by default the obstacle covers the whole leaf. A leaf that starts shut
+            // may stand aside from the navigation until it opens (`obstacleWhenShut` false).
             json obstacle = {{"type", "NavObstacle"}, {"carve", kind.value("carve", false)}};
+            const bool shut = std::fabs(startAngle) < kEps;
+            if (shut && !o.value("obstacleWhenShut", kind.value("obstacleWhenShut", true))) obstacle["enabled"] = false;
             if (kind.contains("obstacleCenter")) obstacle["center"] = kind["obstacleCenter"];
             if (kind.contains("obstacleSize")) obstacle["size"] = kind["obstacleSize"];
             leafComps.push_back(obstacle);

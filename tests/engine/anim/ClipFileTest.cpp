@@ -175,7 +175,7 @@ TEST_F(EngineTest, GenericTracksWriteNamedValuesAndActivation) {
 
 TEST_F(EngineTest, SceneFilesCreatePlayersThatFindClipsByName) {
     engine::registerAnimComponents();
-    const char* scene = R"({"objects": [{"name": "KitchenDoor1", "children": [{"name": "KitchenDoor1Leaf"}],
+    const char* scene = R"({"objects": [{"name": "KitchenDoor1", "children": [{"name": "Hinge"}],
         "components": [{"type": "ClipPlayer", "clips": ["KitchenDoor1Open", "KitchenDoor1Lockd"],
                         "defaultClip": "KitchenDoor1Open"}]},
         {"name": "Hexma", "components": [{"type": "HeadLookAt", "target": "KitchenDoor1", "weight": 0.5},
@@ -186,8 +186,8 @@ TEST_F(EngineTest, SceneFilesCreatePlayersThatFindClipsByName) {
     auto* player = eng.find("KitchenDoor1")->getComponent<engine::ClipPlayer>();
     ASSERT_NE(player, nullptr);
     EXPECT_TRUE(player->isPlaying("KitchenDoor1Open"));  // the default clip, on activation
-    runFor(1.1);
-    EXPECT_NEAR(yawDegrees(eng.find("KitchenDoor1Leaf")->localRotation()), 95, 1e-2);
+    runFor(0.6);
+    EXPECT_NEAR(yawDegrees(eng.find("Hinge")->localRotation()), -90, 1e-2);
     auto* look = eng.find("Hexma")->getComponent<engine::HeadLookAt>();
     ASSERT_NE(look, nullptr);
     EXPECT_FLOAT_EQ(look->weight, 0.5f);
