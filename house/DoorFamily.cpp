@@ -204,10 +204,7 @@ void DoorCycle::startMoving(const char* clip, bool opening) {
     movingFlag() = true;
     setTag("Untagged");
     if (r.handling == DoorRules::Handling::ColliderOff) setColliders(false);
-    if (opening) {
-        setCarving(true);
-        placeObstacle(true);
-    }
+    if (opening) setCarving(true);
     engine::Trace::line("door_moving").field("door", object().name()).field("clip", clip);
     // A new swing replaces a settle still pending from the last one, so the tag ends as the
     // latest clip says.
@@ -221,6 +218,9 @@ engine::Sequence DoorCycle::settle(bool opening) {
     const char* tag = opening ? r.openTag : r.closedTag;
     setTag(tag);
     movingFlag() = false;
+    // Its cut comes with the leaf standing open: cut at once where the leaf starts, it would
+    // close the doorway itself for the length of the swing.
+    if (opening) placeObstacle(true);
     if (!opening) {
         doorLocked = false;
         setCarving(false);

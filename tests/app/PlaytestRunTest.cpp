@@ -107,21 +107,38 @@ TEST_F(PlaytestRun, AFreshHouseStartIsDayOneLayoutOneAndTheNextGameUsesLayoutTwo
 }
 
 TEST_F(PlaytestRun, TheStickWalksAtTheControllersSpeedsUntilAWallStopsIt) {
-    auto lines = run("--seconds 26 --seed 1 --set DiffData=4 --set SensSlideData=90 --input '" +
+    auto lines = run("--seconds 31 --seed 1 --set DiffData=4 --set SensSlideData=90 --input '" +
                      data("walk-forward-right.txt") + "'");
+    // The door to SR2 opened before the walk.
+    const json* opened = first(lines, "door_state");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ((*opened)["door"], "door2");
+    // The walk starts 0.2 s after he faces down SR2 (lookat Nav7): forward 2.5 s, then right 2 s.
+    double faced = -1;
+    for (const json& l : lines)
+        if (l["event"] == "lookat_done" && l["name"] == "Nav7") faced = l["t"].get<double>();
+    ASSERT_GT(faced, 0);
     auto pos = [&](double t) {
         const json* l = tickAt(lines, t);
         EXPECT_TRUE(l && l->contains("player")) << t;
         return l && l->contains("player") ? (*l)["player"] : json::object({{"x", 0}, {"y", 0}, {"z", 0}});
     };
-    // Turned round to face +z, forward at 6 u/s for whole seconds, on one storey.
-    EXPECT_NEAR(pos(23)["z"].get<double>() - pos(22)["z"].get<double>(), 6.0, 0.05);
-    EXPECT_NEAR(pos(24)["z"].get<double>() - pos(23)["z"].get<double>(), 6.0, 0.05);
-    EXPECT_NEAR(pos(22)["x"].get<double>(), pos(24)["x"].get<double>(), 0.05);
-    // Then right (+x) at 6 u/s until SR2's wall stops the capsule short of x = 14.
-    EXPECT_GT(pos(25)["x"].get<double>() - pos(24)["x"].get<double>(), 5.0);
-    EXPECT_LT(pos(26)["x"].get<double>(), 14.0);
-    EXPECT_NEAR(pos(26)["y"].get<double>(), pos(21)["y"].get<double>(), 0.05);
+    const double a = std::ceil(faced + 0.3);  // the first whole second of the forward walk
+    ASSERT_LE(a + 2, faced + 2.7);
+    // Forward at 6 u/s for two whole seconds, on one storey, down the room (+z).
+    for (double t : {a, a + 1}) {
+        const json p0 = pos(t), p1 = pos(t + 1);
+        EXPECT_NEAR(std::hypot(p1["x"].get<double>() - p0["x"].get<double>(), p1["z"].get<double>() - p0["z"].get<double>()),
+                    6.0, 0.05) << t;
+        EXPECT_GT(p1["z"].get<double>() - p0["z"].get<double>(), 5.8) << t;
+    }
+    // Then right (+x) at 6 u/s (at least 4 units in the second it starts within) until SR2's
+    // wall stops the capsule short of x = 14 while the stick still pushes.
+    const double b = std::ceil(faced + 2.7);
+    EXPECT_GT(pos(b)["x"].get<double>() - pos(b - 1)["x"].get<double>(), 4.0);
+    EXPECT_LT(pos(b + 1)["x"].get<double>(), 14.0);
+    EXPECT_LT(pos(b + 1)["x"].get<double>() - pos(b)["x"].get<double>(), 1.0) << "the wall holds him";
+    EXPECT_NEAR(pos(b + 1)["y"].get<double>(), pos(21)["y"].get<double>(), 0.05);
 }
 
 TEST_F(PlaytestRun, WalkingOffTheLandingIntoTheStairwellIsAHurtLanding) {
@@ -141,10 +158,10 @@ TEST_F(PlaytestRun, WalkingOffTheLandingIntoTheStairwellIsAHurtLanding) {
 
 TEST_F(PlaytestRun, SheSeesThePlayerHuntsAtTheDifficultysSpeedAndRequestsTheCatch) {
     struct Case { int diff; int seed; double speed; };
-    for (const Case c : {Case{0, 9, 3.8}, Case{1, 9, 2.5}, Case{3, 1, 8.5}}) {
+    for (const Case c : {Case{0, 11, 3.8}, Case{1, 11, 2.5}, Case{3, 1, 8.5}}) {
         SCOPED_TRACE(c.diff);
         fs::remove(dir / "settings.json");
-        auto lines = run("--seconds 23 --seed " + std::to_string(c.seed) + " --set DiffData=" +
+        auto lines = run("--seconds 27 --seed " + std::to_string(c.seed) + " --set DiffData=" +
                          std::to_string(c.diff) + " --input '" + data("walk-into-her-view.txt") + "'");
         const json* sees = first(lines, "hexma_sees");
         const json* hunt = first(lines, "hexma_hunt");
@@ -157,10 +174,14 @@ TEST_F(PlaytestRun, SheSeesThePlayerHuntsAtTheDifficultysSpeedAndRequestsTheCatc
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [&](const json& l) { return l["event"] == "hexma_sees" && l["t"].get<double>() > caughtAt; }),
                   0);
-        const json* tick = tickAt(lines, 21.0);
+        // The first whole second after she saw him (through the door he opened), she hunts.
+        const json* tick = tickAt(lines, std::ceil((*sees)["t"].get<double>()));
         ASSERT_TRUE(tick);
         EXPECT_EQ((*tick)["hexma"]["state"], "hunting");
         EXPECT_NEAR((*tick)["hexma"]["speed"].get<double>(), c.speed, 1e-3);
+        const json* opened = first(lines, "door_state");
+        ASSERT_TRUE(opened);
+        EXPECT_LE((*opened)["t"].get<double>(), (*sees)["t"].get<double>()) << "she sees him once door1 is open";
     }
 }
 
@@ -260,7 +281,7 @@ TEST_F(PlaytestRun, ALooseBoardUpstairsCallsHerToTheNoiseOnTheDifficultiesThatHa
     struct Row { int difficulty; bool creaks; };
     for (const Row r : {Row{0, true}, Row{1, false}, Row{3, true}}) {
         SCOPED_TRACE("DiffData " + std::to_string(r.difficulty));
-        auto lines = run("--seconds 26 --seed 7 --set DiffData=" + std::to_string(r.difficulty) + " --input '" +
+        auto lines = run("--seconds 28 --seed 7 --set DiffData=" + std::to_string(r.difficulty) + " --input '" +
                          data("step-on-the-creaky-board.txt") + "'",
                          std::string("b").append(std::to_string(r.difficulty)).append(".jsonl").c_str());
         fs::remove(dir / "settings.json");
@@ -280,7 +301,7 @@ TEST_F(PlaytestRun, ALooseBoardUpstairsCallsHerToTheNoiseOnTheDifficultiesThatHa
         EXPECT_NEAR(at[0], 10.0, 1e-3);  // the board in SR2, on the upper floor
         EXPECT_NEAR(at[2], 19.0, 1e-3);
         EXPECT_GT(at[1], 7.0);
-        const json* tick = tickAt(lines, 25.0);
+        const json* tick = tickAt(lines, std::ceil((*noise)["t"].get<double>()) + 1);
         ASSERT_TRUE(tick);
         EXPECT_EQ((*tick)["hexma"]["target"], "TempNavObjects(Clone)");
         EXPECT_EQ((*tick)["hexma"]["state"], "noise");

@@ -56,14 +56,15 @@ TEST_P(DoorFamily, AClipMovesItThroughUntaggedToItsSettledTagsAtItsSettleTime) {
     ASSERT_EQ(events("door_moving").size(), 1u);
     EXPECT_EQ(events("door_moving")[0]["door"], "door");
     EXPECT_EQ(d.collider->enabled(), m.handling != H::ColliderOff) << "collider-off members drop their collider";
-    if (m.carves) {
-        EXPECT_TRUE(d.obstacle->enabled());
-        EXPECT_TRUE(d.obstacle->carve);
-    }
+    EXPECT_FALSE(d.obstacle->enabled()) << "no cut of the doorway while the leaf still swings out of it";
     runFor(m.settle - 0.06);
     EXPECT_EQ(d.leaf->tag(), "Untagged") << "still settling";
     runFor(0.1);
     EXPECT_EQ(d.leaf->tag(), m.openTag);
+    if (m.carves) {
+        EXPECT_TRUE(d.obstacle->enabled());
+        EXPECT_TRUE(d.obstacle->carve);
+    }
     EXPECT_TRUE(d.collider->enabled());
     ASSERT_EQ(events("door_state").size(), 1u);
     EXPECT_EQ(events("door_state")[0]["tag"], m.openTag);
@@ -319,7 +320,7 @@ TEST_F(DoorWorld, DoorObstaclesFollowTheDoorAndWhetherSheMayPassIt) {
     frames(1);
     EXPECT_FALSE(steel.obstacle->enabled());
     inner.clips->play("InnerdoorOpen");
-    frames(1);
+    runFor(0.5);
     EXPECT_TRUE(inner.obstacle->enabled());
     EXPECT_TRUE(inner.obstacle->carve);
 
