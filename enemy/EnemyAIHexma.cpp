@@ -741,7 +741,6 @@ void EnemyAIHexma::doors() {
         const bool holdStarts = !hexmaSeeLockedDoor;
         if (holdStarts) turnedBack_ = false;
         holdAtDoor();
-        if (holdStarts && (tag == "innerdoorLocked" || tag == "steeldoorLocked")) traceDoor(door, "rattle");
         // Turning back from a door she never opens, traced once per hold.
         auto turnBack = [&] {
             if (hexmaIsFollow) return;
@@ -749,15 +748,20 @@ void EnemyAIHexma::doors() {
             turnedBack_ = true;
             newNav();
         };
+        // A rattle is traced when its clip starts: the ray that finds the rattling leaf can miss
+        // it for a frame, which is no new hold.
+        auto rattle = [&] {
+            if (seeClosedDoorTimer <= 2.0f && playDoorClip(door, "InnerdoorLocked")) traceDoor(door, "rattle");
+        };
         if (tag == "innerdoorLocked") {
-            if (seeClosedDoorTimer <= 2.0f) playDoorClip(door, "InnerdoorLocked");
+            rattle();
             if (seeClosedDoorTimer >= 4.0f) {
                 if (playDoorClip(door, "InnerdoorOpen")) traceDoor(door, "open");
                 resume();
                 giveUpCheck(door);
             }
         } else if (tag == "steeldoorLocked") {
-            if (seeClosedDoorTimer <= 2.0f) playDoorClip(door, "InnerdoorLocked");
+            rattle();
             if (seeClosedDoorTimer >= 4.0f) {
                 turnBack();
                 resume();

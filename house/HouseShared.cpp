@@ -2,7 +2,7 @@
 
 #include "engine/anim/ClipPlayer.h"
 #include "engine/audio/AudioSource.h"
-#include "flow/BehaviourSeams.h"
+#include "engine/core/ByName.h"
 
 namespace hexma {
 
@@ -28,34 +28,50 @@ void playSound(engine::SceneObject* obj, engine::AudioClip* clip) {
 
 namespace later {
 
-bool havecarKey(engine::SceneObject* gameController) {
-    return readBoolField(gameController, "InventoryController", "havecarKey").value_or(false);
-}
-void garagedoorOpen(engine::SceneObject* carSensorFront) {
-    writeField(carSensorFront, "carFrontSensor", "garagedoorOpen", true);
-}
-void destroyBrokenCardorr(engine::SceneObject* brokenCarDoor) {
-    writeField(brokenCarDoor, "destroyCarDoor", "destroyBrokenCardorr", true);
-}
-void playerStuck(engine::SceneObject* bloodScreenHolder) {
-    callMethod(bloodScreenHolder, "playerInBeartrap", "playerStuck");
-}
-void jumpOut(engine::SceneObject* winController) { callMethod(winController, "PlayerWindowController", "jumpOut"); }
-void jumpIn(engine::SceneObject* winController) { callMethod(winController, "PlayerWindowController", "jumpIn"); }
-void elevatorDoorsCloseOpen(engine::SceneObject* elevatorController) {
-    callMethod(elevatorController, "elevatorController", "DoorsCloseOpen");
-}
-void elevatorGo(engine::SceneObject* elevatorController) {
-    callMethod(elevatorController, "elevatorController", "ElevatorGo");
-}
-void callElevatorDown(engine::SceneObject* elevatorController) {
-    callMethod(elevatorController, "elevatorController", "CallElevatorDown");
-}
+namespace {
+using engine::FieldByName;
+using engine::LaterType;
+using engine::MethodByName;
+constexpr const char* kFrom = "openDoors";
+
+const LaterType kInventory{"InventoryController", kFrom};
+const LaterType kCarSensor{"carFrontSensor", kFrom};
+const LaterType kCarDoor{"destroyCarDoor", kFrom};
+const LaterType kBeartrap{"playerInBeartrap", kFrom};
+const LaterType kWindow{"PlayerWindowController", kFrom};
+const LaterType kElevator{"elevatorController", kFrom};
+const LaterType kCoffins{"CoffinsController", kFrom};
+const LaterType kCrow{"CrowControl", kFrom};
+
+const FieldByName<bool> kHaveCarKey{"InventoryController", "havecarKey", kFrom};
+const FieldByName<bool> kGarageDoorOpen{"carFrontSensor", "garagedoorOpen", kFrom};
+const FieldByName<bool> kDestroyBrokenCarDoor{"destroyCarDoor", "destroyBrokenCardorr", kFrom};
+const MethodByName kPlayerStuck{"playerInBeartrap", "playerStuck", kFrom};
+const MethodByName kJumpOut{"PlayerWindowController", "jumpOut", kFrom};
+const MethodByName kJumpIn{"PlayerWindowController", "jumpIn", kFrom};
+const MethodByName kDoorsCloseOpen{"elevatorController", "DoorsCloseOpen", kFrom};
+const MethodByName kElevatorGo{"elevatorController", "ElevatorGo", kFrom};
+const MethodByName kCallElevatorDown{"elevatorController", "CallElevatorDown", kFrom};
+const FieldByName<bool> kBombCoff1{"CoffinsController", "BombCoff1", kFrom};
+const FieldByName<bool> kBombCoff2{"CoffinsController", "BombCoff2", kFrom};
+const FieldByName<bool> kPlayerSteal{"CrowControl", "playerSteal", kFrom};
+const FieldByName<bool> kBurdoorIsOpen{"CrowControl", "burdoorIsOpen", kFrom};
+}  // namespace
+
+bool havecarKey(engine::SceneObject* gameController) { return kHaveCarKey.read(gameController, false); }
+void garagedoorOpen(engine::SceneObject* carSensorFront) { kGarageDoorOpen.write(carSensorFront, true); }
+void destroyBrokenCardorr(engine::SceneObject* brokenCarDoor) { kDestroyBrokenCarDoor.write(brokenCarDoor, true); }
+void playerStuck(engine::SceneObject* bloodScreenHolder) { kPlayerStuck.call(bloodScreenHolder); }
+void jumpOut(engine::SceneObject* winController) { kJumpOut.call(winController); }
+void jumpIn(engine::SceneObject* winController) { kJumpIn.call(winController); }
+void elevatorDoorsCloseOpen(engine::SceneObject* elevatorController) { kDoorsCloseOpen.call(elevatorController); }
+void elevatorGo(engine::SceneObject* elevatorController) { kElevatorGo.call(elevatorController); }
+void callElevatorDown(engine::SceneObject* elevatorController) { kCallElevatorDown.call(elevatorController); }
 bool bombCoff(engine::SceneObject* gameController, int coffin) {
-    return readBoolField(gameController, "CoffinsController", coffin == 1 ? "BombCoff1" : "BombCoff2").value_or(false);
+    return (coffin == 1 ? kBombCoff1 : kBombCoff2).read(gameController, false);
 }
-void crowPlayerSteal(engine::SceneObject* crow) { writeField(crow, "CrowControl", "playerSteal", true); }
-void crowBurdoorIsOpen(engine::SceneObject* crow) { writeField(crow, "CrowControl", "burdoorIsOpen", true); }
+void crowPlayerSteal(engine::SceneObject* crow) { kPlayerSteal.write(crow, true); }
+void crowBurdoorIsOpen(engine::SceneObject* crow) { kBurdoorIsOpen.write(crow, true); }
 
 }  // namespace later
 

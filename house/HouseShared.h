@@ -23,8 +23,8 @@ void show(engine::SceneObject* obj, bool on);
 void playSound(engine::SceneObject* obj, engine::AudioClip* clip);
 
 // Mechanisms of later parts of the game, reached by type and member name while their behaviours
-// do not exist yet. Every one is written here once; until the behaviour is placed in the house
-// each call does nothing and reads false.
+// do not exist yet. Every one is declared once (HouseShared.cpp), so the lint checks it; until the
+// behaviour is placed in the house each call does nothing and reads false.
 namespace later {
 bool havecarKey(engine::SceneObject* gameController);                 // InventoryController
 void garagedoorOpen(engine::SceneObject* carSensorFront);             // carFrontSensor

@@ -4,6 +4,7 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneNames.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Collider.h"
@@ -17,6 +18,7 @@ EnemyAIHexma* brainOf(const engine::Ref<engine::SceneObject>& o) {
     return o ? o->getComponent<EnemyAIHexma>() : nullptr;
 }
 void tracePrison(const char* phase) { engine::Trace::line("prison").field("phase", phase); }
+const engine::SceneName kCamLamp{"Scene", "Kameralampa", "prisonDoorOpenClose"};  // its blink's sound goes off
 }  // namespace
 
 void prisonDoorOpenClose::fields(engine::Fields& f) {
@@ -98,7 +100,7 @@ engine::Sequence prisonDoorOpenClose::fallOut() {
         if (auto* mesh = leaf->getComponent<engine::MeshCollider>()) mesh->setConvex(true);
         if (auto* body = leaf->getComponent<engine::Rigidbody>()) body->setKinematic(false);
     }
-    if (auto* lamp = object().engine().find("Kameralampa"))
+    if (auto* lamp = kCamLamp.find())
         if (auto* blink = lamp->getComponent<camLampBlink>()) blink->soundOff = true;
     co_await wait(kGoneAfter);
     tracePrison("gone");
