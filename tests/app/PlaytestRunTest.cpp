@@ -250,11 +250,12 @@ TEST_F(PlaytestRun, SheWatchesThePlayerGetIntoTheCoffinAndPullsHimOut) {
 }
 
 TEST_F(PlaytestRun, AGameOfFiveCapturesEndsInTheGameOverAndRepeatsExactlyWithTheSameSeed) {
-    // Normal, no input: she finds the player where he stands, five days running.
+    // Normal: each morning the player opens his bedroom door and waits in the doorway; she finds
+    // him there five days running.
     std::vector<json> games[2];
     for (auto& g : games) {
         fs::remove(dir / "settings.json");  // both games start from a fresh install
-        g = run("--seconds 640 --seed 1");
+        g = run("--seconds 640 --seed 1 --input '" + data("open-the-bedroom-door.txt") + "'");
         std::erase_if(g, [](const json& l) { return l["event"] == "scene_stats"; });  // cache warm or cold
     }
     int captures = 0;
@@ -348,6 +349,33 @@ TEST_F(PlaytestRun, WhileThePlayerHidesHerPatrolCoversTheHouseAndSheNeverStandsP
             << "no patrol after the capture at " << c;
     EXPECT_EQ(first(lines, "game_over"), nullptr);
     EXPECT_EQ(first(lines, "wiring_miss"), nullptr) << "nothing the game names is missing";
+    // Her doors: every one she opens swings (the next frame) and settles open; the attic stair's
+    // door, locked again after each pass, is rattled before she lets herself through.
+    std::set<std::string> opened;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const json& l = lines[i];
+        if (l["event"] != "hexma_door") continue;
+        const double t = l["t"].get<double>();
+        const std::string door = l["door"];
+        auto follows = [&](const char* event, double within) {
+            for (size_t k = i + 1; k < lines.size() && lines[k]["t"].get<double>() <= t + within; ++k)
+                if (lines[k]["event"] == event && lines[k]["door"] == door) return true;
+            return false;
+        };
+        if (l["action"] == "open") {
+            opened.insert(door);
+            EXPECT_TRUE(follows("door_moving", 0.1)) << door << " at " << t;
+            EXPECT_TRUE(follows("door_state", 2.5)) << door << " at " << t;
+        }
+        if (l["action"] == "rattle" && door == "atticDoor") {
+            bool through = false;
+            for (size_t k = i + 1; k < lines.size() && lines[k]["t"].get<double>() <= t + 5; ++k)
+                through |= lines[k]["event"] == "hexma_door" && lines[k]["door"] == door && lines[k]["action"] == "open";
+            EXPECT_TRUE(through) << "rattled the attic door at " << t;
+        }
+    }
+    EXPECT_GE(opened.size(), 8u);
+    EXPECT_TRUE(opened.count("atticDoor"));
 }
 
 // Seed 3 sends her up the tunnel stairs into the crow room, past the open leaf of its door on the
@@ -360,26 +388,32 @@ TEST_F(PlaytestRun, SheWalksPastOpenDoorLeavesInsteadOfStandingPinnedAgainstThem
 
 // `goto` walks the player with the stick and the look pad: from the bedroom (F2) to the garage
 // (F1) and up to the attic, on each of the five item layouts (Practice: nobody interrupts him).
+// The four shut doors on the way open as he presses at them.
 TEST_F(PlaytestRun, GotoReachesObjectsOnOtherStoreysOnEveryLayout) {
     std::set<int> layouts;
     for (int randomNR = 0; randomNR < 5; ++randomNR) {
         SCOPED_TRACE("randomNR " + std::to_string(randomNR));
-        auto lines = run("--seconds 75 --set DiffData=4 --set randomNR=" + std::to_string(randomNR) + " --input '" +
+        auto lines = run("--seconds 85 --set DiffData=4 --set randomNR=" + std::to_string(randomNR) + " --input '" +
                              data("walk-to-the-garage-and-the-attic.txt") + "'",
                          std::string("g").append(std::to_string(randomNR)).append(".jsonl").c_str());
         ASSERT_TRUE(first(lines, "layout"));
         layouts.insert((*first(lines, "layout"))["n"].get<int>());
-        std::vector<std::string> arrived;
+        std::vector<std::string> arrived, opened;
         double atticAt = -1, lookedAt = -1;
         for (const json& l : lines) {
             if (l["event"] == "goto_done") {
                 EXPECT_TRUE(l["ok"].get<bool>()) << l.dump();
-                arrived.push_back(l["name"]);
-                if (l["name"] == "ViewAttic") atticAt = l["t"].get<double>();
+                const std::string name = l["name"];
+                if (name.rfind("View", 0) == 0) arrived.push_back(name);
+                if (name == "ViewAttic") atticAt = l["t"].get<double>();
             }
-            if (l["event"] == "lookat_done" && l["ok"].get<bool>()) lookedAt = l["t"].get<double>();
+            if (l["event"] == "lookat_done" && l["ok"].get<bool>() && l["name"] == "ViewGarage")
+                lookedAt = l["t"].get<double>();
+            if (l["event"] == "door_state" && l["tag"].get<std::string>().find("Open") != std::string::npos)
+                opened.push_back(l["door"]);
         }
         EXPECT_EQ(arrived, (std::vector<std::string>{"ViewGarage", "ViewAttic"}));
+        EXPECT_EQ(opened, (std::vector<std::string>{"door1", "door5", "door10", "atticDoor"}));
         EXPECT_GT(lookedAt, atticAt);
         // The trace's own positions agree: at the end he stands on the attic floor (y 15).
         const json* last = nullptr;
@@ -593,6 +627,89 @@ TEST_F(PlaytestRun, WalkingDownToTheCellarSetsTheFloorAtEveryStairEnd) {
             ++ticks;
         }
     EXPECT_GT(ticks, 5);
+// The upstairs doors as the player meets them: door1 opens at a press and stays open; the attic
+// stair's door opens, shuts itself 3 s after it settles and locks again; pressed while locked it
+// only rattles.
+TEST_F(PlaytestRun, ThePlayerOpensBedroomDoorTheAtticDoorShutsAndLocksItselfThenOnlyRattles) {
+    auto lines = run("--seconds 45 --seed 1 --set DiffData=4 --input '" + data("doors-f2.txt") + "'");
+    auto all = [&](const char* event) {
+        std::vector<json> out;
+        for (const json& l : lines)
+            if (l["event"] == event) out.push_back(l);
+        return out;
+    };
+    const auto presses = all("door_press"), moving = all("door_moving"), states = all("door_state");
+    ASSERT_EQ(presses.size(), 3u);
+    ASSERT_EQ(moving.size(), 3u);
+    ASSERT_EQ(states.size(), 3u);
+    auto t = [](const json& l) { return l["t"].get<double>(); };
+    // door1: the press hits its leaf, the opening clip starts the next frame and settles open.
+    EXPECT_EQ(presses[0]["object"], "door1Leaf");
+    EXPECT_EQ(presses[0]["row"], 1);
+    EXPECT_EQ(moving[0]["door"], "door1");
+    EXPECT_EQ(moving[0]["clip"], "InnerdoorOpen");
+    EXPECT_LT(t(moving[0]) - t(presses[0]), 0.05);
+    EXPECT_EQ(states[0]["door"], "door1");
+    EXPECT_EQ(states[0]["tag"], "innerdoorOpen");
+    // atticDoor: open 1 s after the press, shut again 3 s after that, locked when the clip ends.
+    EXPECT_EQ(presses[1]["object"], "atticDoorLeaf");
+    EXPECT_EQ(presses[1]["tag"], "innerdoorClosed");
+    EXPECT_EQ(moving[1]["door"], "atticDoor");
+    EXPECT_EQ(moving[1]["clip"], "InnerdoorOpen");
+    EXPECT_EQ(states[1]["tag"], "innerdoorOpen");
+    EXPECT_NEAR(t(states[1]) - t(moving[1]), 1.0, 0.05);
+    EXPECT_EQ(moving[2]["clip"], "InnerdoorClose");
+    EXPECT_NEAR(t(moving[2]) - t(states[1]), 3.0, 0.05);
+    EXPECT_EQ(states[2]["door"], "atticDoor");
+    EXPECT_EQ(states[2]["tag"], "innerdoorLocked");
+    // The third press, on the locked leaf: one rattle and no swing.
+    EXPECT_EQ(presses[2]["object"], "atticDoorLeaf");
+    EXPECT_EQ(presses[2]["row"], 3);
+    EXPECT_EQ(presses[2]["tag"], "innerdoorLocked");
+    const auto rattles = all("door_rattle");
+    ASSERT_EQ(rattles.size(), 1u);
+    EXPECT_EQ(rattles[0]["door"], "atticDoor");
+    EXPECT_GE(t(rattles[0]), t(presses[2]));
+    // door1 was never shut again.
+    EXPECT_EQ(std::count_if(moving.begin(), moving.end(), [](const json& l) { return l["door"] == "door1"; }), 1);
+}
+
+// The morning shuts what the player opened: door1, the bedside drawer loda1 and the wardrobe's
+// door8, opened on day one, play their closing clips and settle closed between the first day's
+// end and the next hand-over of control; doorVR, which starts open, is left alone.
+TEST_F(PlaytestRun, TheMorningShutsTheDoorsThePlayerOpenedAndLeavesTheOpenOnesOpen) {
+    auto lines = run("--seconds 600 --seed 7 --set DiffData=0 --input '" + data("open-and-wait.txt") + "'");
+    double end = -1, granted = -1;
+    std::set<std::string> openedFirst;
+    for (const json& l : lines) {
+        const double t = l["t"].get<double>();
+        if (l["event"] == "day_end" && end < 0) end = t;
+        if (l["event"] == "control_granted" && end >= 0 && granted < 0) granted = t;
+        if (end < 0 && l["event"] == "door_state" && l["tag"].get<std::string>().find("Open") != std::string::npos)
+            openedFirst.insert(l["door"]);
+    }
+    ASSERT_GT(end, 0) << "she caught him on the landing";
+    ASSERT_GT(granted, end);
+    for (const char* d : {"door1", "loda1", "door8"}) EXPECT_TRUE(openedFirst.count(d)) << d;
+    const std::map<std::string, std::pair<std::string, std::string>> shut = {
+        {"door1", {"InnerdoorClose", "innerdoorClosed"}},
+        {"loda1", {"Loda1Close", "loda1Closed"}},
+        {"door8", {"Garde1Close", "garde1Closed"}},
+    };
+    std::map<std::string, std::string> clips, tags;
+    for (const json& l : lines) {
+        const double t = l["t"].get<double>();
+        if (t <= end || t >= granted) continue;
+        if (l["event"] == "door_moving") {
+            EXPECT_NE(l["door"], "doorVR");
+            clips[l["door"]] = l["clip"];
+        }
+        if (l["event"] == "door_state") tags[l["door"]] = l["tag"];
+    }
+    for (const auto& [door, want] : shut) {
+        EXPECT_EQ(clips[door], want.first) << door;
+        EXPECT_EQ(tags[door], want.second) << door;
+    }
 }
 
 // The road of one noise: the note dropped on the bedroom floor lands, her newest marker appears
