@@ -34,7 +34,6 @@ using engine::LaterType;
 using engine::MethodByName;
 constexpr const char* kFrom = "openDoors";
 
-const LaterType kInventory{"InventoryController", kFrom};
 const LaterType kCarSensor{"carFrontSensor", kFrom};
 const LaterType kCarDoor{"destroyCarDoor", kFrom};
 const LaterType kBeartrap{"playerInBeartrap", kFrom};
@@ -43,7 +42,6 @@ const LaterType kElevator{"elevatorController", kFrom};
 const LaterType kCoffins{"CoffinsController", kFrom};
 const LaterType kCrow{"CrowControl", kFrom};
 
-const FieldByName<bool> kHaveCarKey{"InventoryController", "havecarKey", kFrom};
 const FieldByName<bool> kGarageDoorOpen{"carFrontSensor", "garagedoorOpen", kFrom};
 const FieldByName<bool> kDestroyBrokenCarDoor{"destroyCarDoor", "destroyBrokenCardorr", kFrom};
 const MethodByName kPlayerStuck{"playerInBeartrap", "playerStuck", kFrom};
@@ -58,7 +56,6 @@ const FieldByName<bool> kPlayerSteal{"CrowControl", "playerSteal", kFrom};
 const FieldByName<bool> kBurdoorIsOpen{"CrowControl", "burdoorIsOpen", kFrom};
 }  // namespace
 
-bool havecarKey(engine::SceneObject* gameController) { return kHaveCarKey.read(gameController, false); }
 void garagedoorOpen(engine::SceneObject* carSensorFront) { kGarageDoorOpen.write(carSensorFront, true); }
 void destroyBrokenCardorr(engine::SceneObject* brokenCarDoor) { kDestroyBrokenCarDoor.write(brokenCarDoor, true); }
 void playerStuck(engine::SceneObject* bloodScreenHolder) { kPlayerStuck.call(bloodScreenHolder); }

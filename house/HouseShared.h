@@ -26,7 +26,6 @@ void playSound(engine::SceneObject* obj, engine::AudioClip* clip);
 // do not exist yet. Every one is declared once (HouseShared.cpp), so the lint checks it; until the
 // behaviour is placed in the house each call does nothing and reads false.
 namespace later {
-bool havecarKey(engine::SceneObject* gameController);                 // InventoryController
 void garagedoorOpen(engine::SceneObject* carSensorFront);             // carFrontSensor
 void destroyBrokenCardorr(engine::SceneObject* brokenCarDoor);        // destroyCarDoor
 void playerStuck(engine::SceneObject* bloodScreenHolder);             // playerInBeartrap

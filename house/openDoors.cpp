@@ -14,6 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "house/HouseShared.h"
 #include "house/checkIronDoors.h"
+#include "items/InventoryController.h"
 #include "player/FPSControllerNEW.h"
 #include "player/playerCrawl.h"
 
@@ -192,6 +193,11 @@ int openDoors::rowFor(const engine::SceneObject& hit) const {
     return best;
 }
 
+bool openDoors::haveCarKey() const {
+    auto* inventory = gameController ? gameController->getComponent<InventoryController>() : nullptr;
+    return inventory && inventory->has(Item::carKey);
+}
+
 bool openDoors::once() {
     if (playSound) return false;
     playSound = true;
@@ -276,7 +282,7 @@ void openDoors::act(int row, engine::SceneObject& hit) {
             break;
         case 10:
             onceRow([&] {
-                if (later::havecarKey(gameController.get())) {
+                if (haveCarKey()) {
                     playClip(baklucka.get(), "bakluckaOpen");
                 } else {
                     showMessage(needCarkeyText.get());

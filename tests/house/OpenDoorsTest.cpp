@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "house/checkIronDoors.h"
 #include "house/openDoors.h"
+#include "items/InventoryController.h"
 #include "player/FPSControllerNEW.h"
 #include "player/playerCrawl.h"
 #include "tests/house/DoorWorld.h"
@@ -333,6 +334,20 @@ TEST_F(OpenDoorsWorld, OneTimeActionsRunOncePerPressAndDisarmWhereTheRowSays) {
         ray->needCarkeyText->setActive(false);
         ray->garageportLockedText->setActive(false);
     }
+}
+
+// With the car key carried (the inventory on the game controller) the boot opens at a press.
+TEST_F(OpenDoorsWorld, TheBootOpensWhenTheCarKeyIsCarried) {
+    auto* inventory = ray->gameController->addComponent<InventoryController>();
+    inventory->setEnabled(false);
+    inventory->setHave(Item::carKey, true);
+    aim("bakluckaLocked");
+    frames(1);
+    press();
+    frames(1);
+    EXPECT_EQ(events("door_press").size(), 1u);
+    EXPECT_TRUE(playing(parts["baklucka"], "bakluckaOpen"));
+    EXPECT_FALSE(ray->needCarkeyText->activeSelf());
 }
 
 // The rows' conditions: the sauna bar only over a shut sauna door, the window only standing and
