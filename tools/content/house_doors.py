@@ -388,7 +388,7 @@ def write():
 def workbench():
     room, name = "House/Cellar/CellarRoom", "Arbetsbank"
     fpath = f"{room}/{name}"
-    w, h, d = 5.0, 2.7, 1.6
+    w, h, d = 5.0, 1.75, 1.6  # the top where the item table lays the shotgun, cartridges and battery
     parts = [box("Skiva", (0, h - 0.1, 0), (w, 0.2, d), WOOD)]
     for x in (-w / 2 + 0.15, w / 2 - 0.15):
         for z in (-d / 2 + 0.15, d / 2 - 0.15):
@@ -397,7 +397,7 @@ def workbench():
     for i, dn in enumerate(("loda9", "loda10")):
         parts.append(drawer(dn, "OpenCloseLoda2", "loda2Closed", ((i - 0.5) * 2.2, h - 0.55, d / 2 - 0.1),
                             (2.0, 0.45, 1.2), LODA2, inside_name=f"{dn}Inside", fpath=fpath))
-    furniture(room, name, (24.9, 0, 11.0), 90, parts)
+    furniture(room, name, (24.9, 0, 6.5), 90, parts)
 
 
 workbench()
