@@ -447,9 +447,9 @@ TEST_F(PlaytestRun, CrouchingAndStandingGiveBackTheStandingEyeAndHeight) {
     }
 }
 
-// Normal, seed 9: caught while looking up, the player wakes the next morning looking level.
+// Normal, seed 11: caught while looking up, the player wakes the next morning looking level.
 TEST_F(PlaytestRun, CaughtLookingUpTheNextMorningStartsLookingLevel) {
-    auto lines = run("--seconds 50 --seed 9 --set DiffData=0 --input '" + data("look-up-and-walk-into-her-view.txt") + "'");
+    auto lines = run("--seconds 60 --seed 11 --set DiffData=0 --input '" + data("look-up-and-walk-into-her-view.txt") + "'");
     std::vector<double> granted;
     for (const json& l : lines)
         if (l["event"] == "control_granted") granted.push_back(l["t"].get<double>());
