@@ -262,8 +262,8 @@ def glass_cabinet(room, name, pos, yaw, left, right):
     w, h, d = 3.0, 5.0, 1.0
     fpath = f"{room}/{name}"
     parts = carcass(w, h, d, shelves=(1.6, 3.2))
-    for side, spec in (("L", left), ("R", right)):
-        dn, beh, tag, cl = spec
+    for side, leafDoor in (("L", left), ("R", right)):
+        dn, beh, tag, cl = leafDoor
         right_side = side == "R"
         hinge = (w / 2 if right_side else -w / 2, 0.05, d / 2)
         dd = leaf_door(dn, beh, tag, hinge, w / 2 - 0.02, h - 0.1, GLASS, {"doorLjud": "glassCabinetDoor"},
