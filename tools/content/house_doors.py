@@ -101,9 +101,9 @@ def extend(path, children=None, comps=None):
 # ---------------------------------------------------------------- the plan's doors
 
 # Sounds by kind (names the sound engineer gives recordings to).
-INNER = {"doorOpen": "innerDoorOpen", "doorClose": "innerDoorClose", "doorLockedLjud": "innerDoorLockedRattle",
-         "doorUnLockedLjud": "innerDoorUnlock"}
-SMALL = {"doorOpen": "smallDoorOpen", "doorClose": "smallDoorClose", "doorLockedLjud": "smallDoorLockedRattle"}
+INNER = {"doorOpen": "doorWoodOpen", "doorClose": "doorWoodClose", "doorLockedLjud": "doorLocked",
+         "doorUnLockedLjud": "doorUnlock"}
+SMALL = {"doorOpen": "gateOpen", "doorClose": "gateClose", "doorLockedLjud": "doorLocked"}
 
 PLAN_DOORS = [
     # (level, name, behaviour, open at start)
@@ -200,7 +200,7 @@ def drawer(name, behaviour, tag, front, size, clip_names, surface=WOOD, inside_n
             box("Panel", (0, 0, 0.03), (w, h, 0.08), surface, collider=False, static=False),
             box("Knob", (0, 0, 0.1), (0.16, 0.07, 0.06), METAL, collider=False, static=False)]
     REST[name] = (f"{fpath}/{name}", [0, round(-h / 2 + 0.1, 3), round(-d * 0.35, 3)])
-    b = {"type": behaviour, "leaf": f"{fpath}/{name}", "LodaUt": "drawerOut", "LodaIn": "drawerIn"}
+    b = {"type": behaviour, "leaf": f"{fpath}/{name}", "LodaUt": "drawerOpen", "LodaIn": "drawerClose"}
     comps = [{"type": "BoxCollider", "size": [w, h, 0.12], "center": [0, 0, 0.04]}, clips(clip_names), source(), b]
     children = tray
     if behaviour == "OpenCloseLoda2":
@@ -217,7 +217,7 @@ REST = {}
 LODA1 = ["Loda1Open", "Loda1Close"]
 LODA2 = ["Loda2Open", "Loda2Close"]
 GARDE = ["Garde1Open", "Garde1Close"]
-WARDROBE_SOUNDS = {"doorLjud": "wardrobeDoorOpen", "doorLjud2": "wardrobeDoorClose"}
+WARDROBE_SOUNDS = {"doorLjud": "cupboardOpen", "doorLjud2": "cupboardClose"}
 
 
 def nightstand(room, name, pos, yaw, drawer_name, behaviour, tag, clip_names):
@@ -266,7 +266,7 @@ def glass_cabinet(room, name, pos, yaw, left, right):
         dn, beh, tag, cl = leafDoor
         right_side = side == "R"
         hinge = (w / 2 if right_side else -w / 2, 0.05, d / 2)
-        dd = leaf_door(dn, beh, tag, hinge, w / 2 - 0.02, h - 0.1, GLASS, {"doorLjud": "glassCabinetDoor"},
+        dd = leaf_door(dn, beh, tag, hinge, w / 2 - 0.02, h - 0.1, GLASS, {"doorLjud": "glassDoorOpen"},
                        right=right_side)
         parts.append(place_leaf_door(fpath, dd, cl))
         REST[dn] = (fpath, [(0.75 if right_side else -0.75), 1.63, -0.1])  # on the lower shelf
@@ -339,7 +339,7 @@ def kitchen():
                   box("Back", (cx, h / 2, 0.05), (1.9, h, 0.1), WOOD),
                   box("Shelf", (cx, 1.1, depth / 2), (1.8, 0.06, depth - 0.1), WOOD)]
         kd = leaf_door(f"kitchenDoor{i + 1}", "OpenCloseKitchenDoor1", "kitchenDoor1Closed", (cx - 0.9, 0.25, depth),
-                       1.8, 1.7, PAINT, {"doorLjud": "cupboardDoor"})
+                       1.8, 1.7, PAINT, {"doorLjud": "cupboardOpen"})
         parts.append(place_leaf_door(fpath, kd, ["KitchenDoor1Open", "KitchenDoor1Close"]))
         REST[f"kitchenDoor{i + 1}"] = (fpath, [cx, 1.13, depth / 2])
         parts.append(drawer(f"loda{i + 3}", "OpenCloseLoda2", "loda2Closed", (cx, 2.35, depth - 0.1), (1.76, 0.6, 1.2),
@@ -350,7 +350,7 @@ def kitchen():
         cx = -1.65 + 2.2 * i
         parts += carcass_at(f"WallCupboard{i + 1}", (cx, 4.2, 0.55), 2.1, 1.6, 1.1)
         kd = leaf_door(f"kitchenDoor{i + 5}", "OpenCloseKitchenDoor2", "kitchenDoor2Closed", (cx, 5.8, 1.12), 2.0, 1.55,
-                       PAINT, {"doorLjud": "cupboardDoor"}, carving=False, top_hinge=True)
+                       PAINT, {"doorLjud": "cupboardOpen"}, carving=False, top_hinge=True)
         parts.append(place_leaf_door(fpath, kd, ["KitchenDoor2Open", "KitchenDoor2Close"]))
         REST[f"kitchenDoor{i + 5}"] = (fpath, [cx, 4.35, 0.55])
     parts.append(obj("Microwave", (-3.9, h + 0.1, 0.7), comps=[clips(["MicroDoorOpen"])], children=[
@@ -559,7 +559,7 @@ def attic():
         "sprint1": f"{cell}/Sprint1", "sprint2": f"{cell}/Sprint2", "sparcle1": f"{cell}/Sparkle1",
         "sparcle2": f"{cell}/Sparkle2", "galler": f"{cell}/PrisonGaller", "gallerColliders": f"{cell}/gallerColliders",
         "camSeeTrigger": f"{cell}/PrisonCamZone", "hexma": "HexmaParent",
-        "doorOpen": "prisonDoorOpen", "doorClose": "prisonDoorClose"}])
+        "doorOpen": "doorIronOpen", "doorClose": "doorIronClose"}])
     extend(f"{door}/Hinge/ColliderPlayerPrison", comps=[{"type": "Rigidbody", "isKinematic": True, "mass": 60}])
     extend(f"{door}/Hinge/prisonDoorContact", comps=[{"type": "doorContactTrigger", "door": door}])
 
@@ -612,7 +612,7 @@ side_house()
 def garage():
     room = "House/F1/Garage"
     car = f"{room}/Car/RustyCar"
-    lid_sounds = {"doorOpen": "carLidOpen", "doorClose": "carLidClose"}
+    lid_sounds = {"doorOpen": "doorIronOpen", "doorClose": "doorIronClose"}
     boot = {"type": "openCloseBaklucka", "leaf": f"{car}/baklucka/tagColl1", "tagColl1": f"{car}/baklucka/tagColl1",
             "tagColl2": f"{car}/baklucka/tagColl2", "tagColl3": f"{car}/baklucka/tagColl3"} | lid_sounds
     bonnet = {"type": "openCloseMotorhuv", "leaf": f"{car}/MotorhuvCar/MotorhuvLid"} | lid_sounds
@@ -704,12 +704,12 @@ backyard()
 
 # ---------------------------------------------------------------- the player's ray and the wiring
 
-SOUNDS = {"microDoor": "microwaveDoor", "fingerFan": "fanCutsFinger", "giljotinLjud": "guillotineDrop",
+SOUNDS = {"microDoor": "glassDoorOpen", "fingerFan": "fanCutsFinger", "giljotinLjud": "guillotineDrop",
           "doorLockedLjud": "prisonDoorRattle", "secretDoorButton": "secretButtonClick",
           "garagePortSound": "garagePortRollUp", "bakluckaLocked": "carBootLocked", "brokenCarDoor": "brokenCarDoorFall",
           "switchOnOff": "switchClick", "bastuBomNer": "saunaBarDown", "bokhyllaLjud": "bookshelfSlide",
-          "crowAttack": "crowAttack", "burDoor": "cageDoorOpen", "moveGaller": "gratingMove",
-          "openIronDoors": "ironDoorsOpen", "openCoffin": "coffinLockOpen", "openLockerDoor": "lockerDoorOpen"}
+          "crowAttack": "crowAttack", "burDoor": "gateOpen", "moveGaller": "gratingMove",
+          "openIronDoors": "doorIronOpen", "openCoffin": "coffinLockOpen", "openLockerDoor": "doorIronOpen"}
 
 RAY = "Player/PlayerHead/Main Camera/doorRay"
 open_doors = {
