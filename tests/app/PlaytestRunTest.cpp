@@ -255,7 +255,7 @@ TEST_F(PlaytestRun, AGameOfFiveCapturesEndsInTheGameOverAndRepeatsExactlyWithThe
     std::vector<json> games[2];
     for (auto& g : games) {
         fs::remove(dir / "settings.json");  // both games start from a fresh install
-        g = run("--seconds 640 --seed 1 --input '" + data("open-the-bedroom-door.txt") + "'");
+        g = run("--seconds 640 --seed 2 --input '" + data("open-the-bedroom-door.txt") + "'");
         std::erase_if(g, [](const json& l) { return l["event"] == "scene_stats"; });  // cache warm or cold
     }
     int captures = 0;
@@ -311,7 +311,7 @@ TEST_F(PlaytestRun, ALooseBoardUpstairsCallsHerToTheNoiseOnTheDifficultiesThatHa
 
 TEST_F(PlaytestRun, WhileThePlayerHidesHerPatrolCoversTheHouseAndSheNeverStandsPastTheSafeTimer) {
     // Normal, 900 s: each morning the player walks to the garage, where she has no waypoint.
-    auto lines = run("--seconds 900 --seed 7 --set DiffData=0 --input '" + data("hide-in-the-garage.txt") + "'");
+    auto lines = run("--seconds 900 --seed 2 --set DiffData=0 --input '" + data("hide-in-the-garage.txt") + "'");
     // Arrivals: ticks where her state turns "waiting", named by the tick before's target (the
     // next one may already be drawn); the storey from her height.
     std::set<std::string> visited;
