@@ -228,7 +228,7 @@ TEST_F(PlaytestRun, SheFindsThePlayerSheSawHideUnderABedAndNeverSearchesForOneSh
 // Normal, seed 6: she sees the player get into the cellar coffin, stands at it 3 s and pulls him
 // out with the lid open; the capture and the end of day follow, with no second catch.
 TEST_F(PlaytestRun, SheWatchesThePlayerGetIntoTheCoffinAndPullsHimOut) {
-    auto lines = run("--seconds 56 --seed 6 --set DiffData=0 --input '" + data("hide-in-the-coffin.txt") + "'");
+    auto lines = run("--seconds 62 --seed 6 --set DiffData=0 --input '" + data("hide-in-the-coffin.txt") + "'");
     std::vector<std::string> order;
     for (const json& l : lines) {
         const std::string e = l["event"];
