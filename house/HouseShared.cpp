@@ -36,7 +36,6 @@ constexpr const char* kFrom = "openDoors";
 
 const LaterType kCarSensor{"carFrontSensor", kFrom};
 const LaterType kCarDoor{"destroyCarDoor", kFrom};
-const LaterType kBeartrap{"playerInBeartrap", kFrom};
 const LaterType kWindow{"PlayerWindowController", kFrom};
 const LaterType kElevator{"elevatorController", kFrom};
 const LaterType kCoffins{"CoffinsController", kFrom};
@@ -44,7 +43,6 @@ const LaterType kCrow{"CrowControl", kFrom};
 
 const FieldByName<bool> kGarageDoorOpen{"carFrontSensor", "garagedoorOpen", kFrom};
 const FieldByName<bool> kDestroyBrokenCarDoor{"destroyCarDoor", "destroyBrokenCardorr", kFrom};
-const MethodByName kPlayerStuck{"playerInBeartrap", "playerStuck", kFrom};
 const MethodByName kJumpOut{"PlayerWindowController", "jumpOut", kFrom};
 const MethodByName kJumpIn{"PlayerWindowController", "jumpIn", kFrom};
 const MethodByName kDoorsCloseOpen{"elevatorController", "DoorsCloseOpen", kFrom};
@@ -58,7 +56,6 @@ const FieldByName<bool> kBurdoorIsOpen{"CrowControl", "burdoorIsOpen", kFrom};
 
 void garagedoorOpen(engine::SceneObject* carSensorFront) { kGarageDoorOpen.write(carSensorFront, true); }
 void destroyBrokenCardorr(engine::SceneObject* brokenCarDoor) { kDestroyBrokenCarDoor.write(brokenCarDoor, true); }
-void playerStuck(engine::SceneObject* bloodScreenHolder) { kPlayerStuck.call(bloodScreenHolder); }
 void jumpOut(engine::SceneObject* winController) { kJumpOut.call(winController); }
 void jumpIn(engine::SceneObject* winController) { kJumpIn.call(winController); }
 void elevatorDoorsCloseOpen(engine::SceneObject* elevatorController) { kDoorsCloseOpen.call(elevatorController); }

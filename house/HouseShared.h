@@ -28,7 +28,6 @@ void playSound(engine::SceneObject* obj, engine::AudioClip* clip);
 namespace later {
 void garagedoorOpen(engine::SceneObject* carSensorFront);             // carFrontSensor
 void destroyBrokenCardorr(engine::SceneObject* brokenCarDoor);        // destroyCarDoor
-void playerStuck(engine::SceneObject* bloodScreenHolder);             // playerInBeartrap
 void jumpOut(engine::SceneObject* winController);                     // PlayerWindowController
 void jumpIn(engine::SceneObject* winController);
 void elevatorDoorsCloseOpen(engine::SceneObject* elevatorController); // elevatorController

@@ -15,6 +15,7 @@
 #include "house/HouseShared.h"
 #include "house/checkIronDoors.h"
 #include "items/InventoryController.h"
+#include "player/BloodOverlays.h"
 #include "player/FPSControllerNEW.h"
 #include "player/playerCrawl.h"
 
@@ -100,7 +101,7 @@ void openDoors::fields(engine::Fields& f) {
     f("canJumpIn", canJumpIn);
     f("playerTrySteal", playerTrySteal);
     f("footstepHolder", footstepHolder);
-    f("bloodScreenHolder", bloodScreenHolder);
+    f("bloodScreenHolder", bloodScreenHolder, engine::carrying<playerInBeartrap>());
     f("microSparks", microSparks);
     f("garageportAnimHolder", garageportAnimHolder);
     f("carSensorFront", carSensorFront);
@@ -191,6 +192,11 @@ int openDoors::rowFor(const engine::SceneObject& hit) const {
         if (m.byName ? hit.name() == m.text : tag == m.text) return m.row;
     }
     return best;
+}
+
+// The stuck blood of a cut or a bite, on the game controller's overlays.
+void openDoors::bleed() {
+    if (auto* blood = bloodScreenHolder ? bloodScreenHolder->getComponent<playerInBeartrap>() : nullptr) blood->playerStuck();
 }
 
 bool openDoors::haveCarKey() const {
@@ -339,7 +345,7 @@ void openDoors::act(int row, engine::SceneObject& hit) {
             }
             onceRow([&] {
                 playClip(footstepHolder.get(), "playerHurt");
-                later::playerStuck(bloodScreenHolder.get());
+                bleed();
                 playerFanHurt = true;
                 hide();
                 sound(fingerFan);
@@ -473,7 +479,7 @@ void openDoors::act(int row, engine::SceneObject& hit) {
             onceRow([&] {
                 later::crowPlayerSteal(Crow.get());
                 playClip(footstepHolder.get(), "playerHurt");
-                later::playerStuck(bloodScreenHolder.get());
+                bleed();
                 playerTrySteal = true;
                 hide();
                 sound(crowAttack);

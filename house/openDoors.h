@@ -68,6 +68,7 @@ private:
     void act(int row, engine::SceneObject& hit);
     void showButton(bool on);
     bool once();
+    void bleed();
     bool haveCarKey() const;  // the inventory on gameController carries the car key
     void tracePress(int row, const engine::SceneObject& hit);
     void showMessage(engine::SceneObject* text);

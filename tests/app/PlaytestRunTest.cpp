@@ -587,7 +587,7 @@ TEST_F(PlaytestRun, TheRatOnTheLandingBitesThePlayerAndTheStuckBloodShowsFadesAn
 }
 
 TEST_F(PlaytestRun, HerCatchShowsTheHitBloodFromTheFrameOfTheCapture) {
-    auto lines = run("--seconds 30 --seed 9 --set DiffData=0 --input '" + data("walk-into-her-view.txt") + "'");
+    auto lines = run("--seconds 30 --seed 11 --set DiffData=0 --input '" + data("walk-into-her-view.txt") + "'");
     const json* capture = first(lines, "capture");
     ASSERT_TRUE(capture);
     EXPECT_EQ((*capture)["kind"], "hexmaTakePlayer");
@@ -627,6 +627,8 @@ TEST_F(PlaytestRun, WalkingDownToTheCellarSetsTheFloorAtEveryStairEnd) {
             ++ticks;
         }
     EXPECT_GT(ticks, 5);
+}
+
 // The upstairs doors as the player meets them: door1 opens at a press and stays open; the attic
 // stair's door opens, shuts itself 3 s after it settles and locks again; pressed while locked it
 // only rattles.

@@ -96,7 +96,6 @@ mechanisms = [
     turn("CoffinLock2Open", 70, 1.0, target="CoffinLid", axis="x"),
     slide("garageportOpen", (0, 6.0, 0), 3.0, target="GaragePortPanel"),
     {"name": "giljotinOn", "kit": "drop", "target": "GiljotinBlade", "offset": [0, -3.2, 0], "length": 0.35},
-    rattle("playerHurt", 0.5, target="", angle=6, axis="z", count=2),
     {"name": "WindowOpenClose", "length": 2.0, "tracks": [
         {"target": "WindowSash", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.5, [0, -80, 0]], [1.5, [0, -80, 0]], [2.0, [0, 0, 0]]]}]},
 ]

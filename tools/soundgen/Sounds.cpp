@@ -813,6 +813,7 @@ Buffer ratHissing(uint32_t seed) {
     }
     mixInto(out, squeak(seed + 1, 1), frames(0.05f), 0.6f);
     return finish(std::move(out), 0.5f);
+}
 
 // The cell door's bars shaken against their bolts: a latch's clicks and the frame knocking.
 Buffer rattle(uint32_t seed, int knocks, float pitch) {
