@@ -3,6 +3,7 @@
 #include "enemy/Registry.h"
 #include "flow/Registry.h"
 #include "items/Registry.h"
+#include "house/Registry.h"
 #include "menus/Registry.h"
 #include "player/Registry.h"
 #include "themes_audio/Registry.h"
@@ -17,6 +18,7 @@ void registerGameBehaviours() {
     registerPlayerBehaviours();
     registerItemsBehaviours();
     registerThemesAudioBehaviours();
+    registerHouseBehaviours();
 }
 
 }  // namespace hexma

@@ -662,8 +662,9 @@ void EnemyAIHexma::holdAtDoor() {
     }
 }
 
-void EnemyAIHexma::giveUpCheck() {
+void EnemyAIHexma::giveUpCheck(SceneObject& door) {
     if (!hexmaSeeLockedDoor || seeClosedDoorTimer < 10.0f) return;
+    traceDoor(door, "giveup");
     seeClosedDoorTimer = 0;
     hexmaSeeLockedDoor = false;
     stopSeeLockedDoor = true;
@@ -679,10 +680,21 @@ engine::ClipPlayer* doorPlayer(SceneObject& door) {
         if (auto* p = o->getComponent<engine::ClipPlayer>()) return p;
     return nullptr;
 }
-void playDoorClip(SceneObject& door, const char* clip) {
-    if (auto* p = doorPlayer(door)) p->play(clip);
+// True when the clip starts now (it was not already running).
+bool playDoorClip(SceneObject& door, const char* clip) {
+    auto* p = doorPlayer(door);
+    if (!p || p->isPlaying(clip)) return false;
+    return p->play(clip);
 }
 }  // namespace
+
+void EnemyAIHexma::traceDoor(SceneObject& door, const char* action) {
+    auto* p = doorPlayer(door);
+    engine::Trace::line("hexma_door")
+        .field("door", p ? p->object().name() : door.name())
+        .field("tag", door.tag())
+        .field("action", action);
+}
 
 void EnemyAIHexma::closedDoor(SceneObject& door, const char* clip) {
     hexmaNOTSeeDoor = false;
@@ -694,7 +706,7 @@ void EnemyAIHexma::closedDoor(SceneObject& door, const char* clip) {
         crossFade("idle");
     }
     if (seeClosedDoorTimer >= 2.0f) {
-        playDoorClip(door, clip);
+        if (playDoorClip(door, clip)) traceDoor(door, "open");
         resume();
         seeClosedDoorTimer = 0;
     }
@@ -726,30 +738,44 @@ void EnemyAIHexma::doors() {
     } else if (lockedKind) {
         // While the give-up pause runs, locked doors are ignored rather than treated as walls.
         if (stopSeeLockedDoor) return;
+        const bool holdStarts = !hexmaSeeLockedDoor;
+        if (holdStarts) turnedBack_ = false;
         holdAtDoor();
+        // Turning back from a door she never opens, traced once per hold.
+        auto turnBack = [&] {
+            if (hexmaIsFollow) return;
+            if (!turnedBack_) traceDoor(door, "turnback");
+            turnedBack_ = true;
+            newNav();
+        };
+        // A rattle is traced when its clip starts: the ray that finds the rattling leaf can miss
+        // it for a frame, which is no new hold.
+        auto rattle = [&] {
+            if (seeClosedDoorTimer <= 2.0f && playDoorClip(door, "InnerdoorLocked")) traceDoor(door, "rattle");
+        };
         if (tag == "innerdoorLocked") {
-            if (seeClosedDoorTimer <= 2.0f) playDoorClip(door, "InnerdoorLocked");
+            rattle();
             if (seeClosedDoorTimer >= 4.0f) {
-                playDoorClip(door, "InnerdoorOpen");
+                if (playDoorClip(door, "InnerdoorOpen")) traceDoor(door, "open");
                 resume();
-                giveUpCheck();
+                giveUpCheck(door);
             }
         } else if (tag == "steeldoorLocked") {
-            if (seeClosedDoorTimer <= 2.0f) playDoorClip(door, "InnerdoorLocked");
+            rattle();
             if (seeClosedDoorTimer >= 4.0f) {
-                if (!hexmaIsFollow) newNav();
+                turnBack();
                 resume();
-                giveUpCheck();
+                giveUpCheck(door);
             }
         } else if (tag == "bastudoorLocked") {
             if (seeClosedDoorTimer >= 4.0f) {
                 resume();
-                giveUpCheck();
+                giveUpCheck(door);
             }
         } else if (seeClosedDoorTimer >= 6.0f) {  // the prison cell
-            if (!hexmaIsFollow) newNav();
+            turnBack();
             resume();
-            giveUpCheck();
+            giveUpCheck(door);
             if (playerInPrison && !hexmaSkrattarPlayed) {
                 hexmaSkrattarPlayed = true;
                 laugh(Laugh::AtPrisoner);
@@ -768,7 +794,7 @@ void EnemyAIHexma::doors() {
             seeClosedDoorTimer += dt();
             if (zeroVelocity()) crossFade("idle");
             if (seeClosedDoorTimer >= 2.0f) {
-                playDoorClip(door, "Garde1Open");
+                if (playDoorClip(door, "Garde1Open")) traceDoor(door, "open");
                 resume();
                 seeClosedDoorTimer = 0;
             }

@@ -139,6 +139,7 @@ private:
     enum : uint8_t { kSearchNone, kSearchGo, kSearchStand, kSearchLook };
     uint8_t searchPhase_ = kSearchNone;
     bool heatHerUpUnlocked_ = false;               // the sauna kill's achievement, the first time only
+    bool turnedBack_ = false;                     // this hold at a locked door already turned her back
 
     float dt() const;
     bool zeroVelocity() const;
@@ -172,7 +173,8 @@ private:
     void doors();
     void closedDoor(engine::SceneObject& door, const char* clip);
     void holdAtDoor();
-    void giveUpCheck();
+    void giveUpCheck(engine::SceneObject& door);
+    void traceDoor(engine::SceneObject& door, const char* action);
     void groundSurface();
     void catchTrigger();
     void noiseResponse();

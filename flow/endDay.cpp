@@ -26,7 +26,7 @@
 namespace hexma {
 
 namespace {
-const engine::SceneName kPrisonDoor{"Scene", "prisonDoor", "endDay", engine::SceneName::Expect::Later};  // the locks' prison door
+const engine::SceneName kPrisonDoor{"Scene", "prisonDoor", "endDay"};  // the locks' prison door (gone once she has let him out)
 }  // namespace
 
 namespace {

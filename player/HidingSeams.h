@@ -1,6 +1,6 @@
 #pragma once
-// What the hiding places reach by name because its subsystem is not built yet: the car's engine,
-// the window jump of the doors and the mother spider. Each is declared once (the lint checks
+// What the hiding places reach by name because its subsystem is not built yet: the car's engine
+// and the mother spider. Each is declared once (the lint checks
 // them; a miss warns once).
 #include "engine/core/ByName.h"
 #include "utilities/SharedSeams.h"
@@ -11,10 +11,7 @@ namespace hexma::seam {
 inline const engine::FieldByName<bool> kCarEngineOn{"checkTheCar", "engineOn", "insideCarButton"};
 inline const engine::FieldByName<bool> kCarMoving{"checkTheCar", "carMoving", "EnemyAIHexma"};
 
-// The window the player can jump through, and the mother spider's hiding-spot flag.
-inline const engine::LaterType kDoorsType{"openDoors", "CanJumpIn, CanJumpOut"};
-inline const engine::FieldByName<bool> kCanJumpIn{"openDoors", "canJumpIn", "CanJumpIn"};
-inline const engine::FieldByName<bool> kCanJumpOut{"openDoors", "canJumpOut", "CanJumpOut"};
+// The mother spider's hiding-spot flag.
 inline const engine::LaterType kMomSpiderType{"MomSpiderHead", "hidingSpotTrigger"};
 inline const engine::FieldByName<bool> kPlayerInHidingSpot{"MomSpiderHead", "playerInHidingSpot", "hidingSpotTrigger"};
 

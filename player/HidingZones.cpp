@@ -2,6 +2,7 @@
 
 #include "engine/core/Trace.h"
 #include "engine/physics/Collider.h"
+#include "house/openDoors.h"
 #include "player/HidingSeams.h"
 #include "utilities/Fades.h"
 #include "utilities/HouseNames.h"
@@ -84,8 +85,10 @@ void hidingSpotTrigger::onTriggerExit(engine::Collider& other) {
     seam::kPlayerInHidingSpot.write(momSpider.get(), false);
 }
 
-void WindowJumpZone::fields(engine::Fields& f) { f("player", player); }
-void WindowJumpZone::set(bool on) { (in_ ? seam::kCanJumpIn : seam::kCanJumpOut).write(player.get(), on); }
+void WindowJumpZone::fields(engine::Fields& f) { f("player", player, engine::carrying<openDoors>()); }
+void WindowJumpZone::set(bool on) {
+    if (auto* doors = player ? player->getComponent<openDoors>() : nullptr) (in_ ? doors->canJumpIn : doors->canJumpOut) = on;
+}
 void WindowJumpZone::onTriggerEnter(engine::Collider& other) {
     if (!isPlayer(other)) return;
     traceZone(true, object(), "window");

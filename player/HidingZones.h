@@ -96,7 +96,7 @@ public:
 // Either side of the window: the player may jump in (outside) or out (inside).
 class WindowJumpZone : public engine::Behaviour {
 public:
-    engine::Ref<engine::SceneObject> player;  // carries openDoors
+    engine::Ref<engine::SceneObject> player;  // the player's door ray: carries openDoors
     void fields(engine::Fields& f) override;
     void onTriggerEnter(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;

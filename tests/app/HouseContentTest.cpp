@@ -62,13 +62,13 @@ protected:
     }
 };
 
-// Every door opening of a kind with a leaf gets one: named after the opening, with the family's
-// clips on the holder and the state tag on the ray-hit collider. Standing open, the leaf sticks
-// into the room on its swing side at the gap's edge, and the gap stays clear for the player's
-// capsule (radius 0.8) at its feet, middle and head.
-TEST_F(HouseContent, DoorLeavesStandOpenOnTheirSwingSideAndLeaveTheGapClear) {
+// Every door opening of a kind with a leaf gets one: named after the door, with the family's
+// clips on the holder and the state tag on the ray-hit collider. A door that starts open stands
+// beside its gap on its swing side and leaves the gap clear for the player's capsule (radius 0.8)
+// at its feet, middle and head; a shut one fills its gap.
+TEST_F(HouseContent, DoorLeavesStandAsTheyStartOpenBesideTheGapShutInIt) {
     json p = plan();
-    int doors = 0;
+    int doors = 0, open = 0;
     for (auto& o : p["openings"]) {
         std::string kind = o.value("kind", "");
         if (!p["doorKinds"].contains(kind)) continue;
@@ -81,15 +81,21 @@ TEST_F(HouseContent, DoorLeavesStandOpenOnTheirSwingSideAndLeaveTheGapClear) {
         auto* clips = holder->getComponent<engine::ClipPlayer>();
         ASSERT_NE(clips, nullptr);
         for (auto& c : o.value("clips", k["clips"])) EXPECT_TRUE(clips->has(c.get<std::string>())) << c;
-        engine::SceneObject* leaf = holder->findDescendant(k["leafName"].get<std::string>());
-        ASSERT_NE(leaf, nullptr);
+        std::string leafName = k["leafName"].get<std::string>();
+        if (auto at = leafName.find("{name}"); at != std::string::npos) leafName.replace(at, 6, name);
+        engine::SceneObject* leaf = holder->findDescendant(leafName);
+        ASSERT_NE(leaf, nullptr) << leafName;
         EXPECT_EQ(leaf->tag(), o.value("tag", k["tag"].get<std::string>()));
         ASSERT_NE(leaf->getComponent<engine::BoxCollider>(), nullptr);
-        engine::SceneObject* contact = holder->findDescendant(k["trigger"].get<std::string>());
-        ASSERT_NE(contact, nullptr);
-        auto* contactBox = contact->getComponent<engine::BoxCollider>();
-        ASSERT_NE(contactBox, nullptr);
-        EXPECT_TRUE(contactBox->isTrigger());
+        if (k.contains("trigger")) {
+            std::string trigger = k["trigger"].get<std::string>();
+            if (auto at = trigger.find("{name}"); at != std::string::npos) trigger.replace(at, 6, name);
+            engine::SceneObject* contact = holder->findDescendant(trigger);
+            ASSERT_NE(contact, nullptr);
+            auto* contactBox = contact->getComponent<engine::BoxCollider>();
+            ASSERT_NE(contactBox, nullptr);
+            EXPECT_TRUE(contactBox->isTrigger());
+        }
 
         // Wall geometry from the plan: which line, which way the room lies, where the gap is.
         const float y = levelY(p, o["level"]) + o.value("sill", 0.0f);
@@ -101,6 +107,15 @@ TEST_F(HouseContent, DoorLeavesStandOpenOnTheirSwingSideAndLeaveTheGapClear) {
         const Vec3 along = wallAlongZ ? Vec3{0, 0, 1} : Vec3{1, 0, 0};
         const Vec3 centre{ax, y, az};
         const Vec3 leafMid = leaf->position() - centre;
+        if (o.value("startAngle", k.value("startAngle", 0.0f)) == 0.0f) {
+            // Shut: the leaf lies in the gap, and a ray across the gap's middle meets it.
+            EXPECT_NEAR(engine::dot(leafMid, normal), 0, 0.1f);
+            engine::RaycastHit hit;
+            ASSERT_TRUE(engine::Physics::raycast(centre + normal * 2.0f + Vec3{0, 2.0f, 0}, normal * -1.0f, hit, 4.0f));
+            EXPECT_EQ(hit.object, leaf);
+            continue;
+        }
+        ++open;
         // Out into the room by about half its width, at one edge of the gap.
         EXPECT_NEAR(engine::dot(leafMid, normal), w / 2, 0.15f);
         EXPECT_NEAR(std::fabs(engine::dot(leafMid, along)), w / 2, 0.15f);
@@ -122,7 +137,10 @@ TEST_F(HouseContent, DoorLeavesStandOpenOnTheirSwingSideAndLeaveTheGapClear) {
         ASSERT_TRUE(engine::Physics::raycast(probeFrom, dir, hit, 2.0f));
         EXPECT_EQ(hit.object, leaf);
     }
-    EXPECT_EQ(doors, 18);  // 14 inner doors, 3 small doors, the back door
+    // 16 inner doors (with the steel and attic doors), 4 small doors, the back door, the cell
+    // door and the secret door; the living room's, the kitchen's, the pantry's and the cell's stand open.
+    EXPECT_EQ(doors, 23);
+    EXPECT_EQ(open, 4);
 }
 
 // The ladder under the hatch: walking the two flights from the spider-cellar floor (turning on

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #ifdef HEXMA_WITH_NAV  // builds without the navigation module have no mesh to test
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/anim/ClipPlayer.h"
 #include "engine/nav/Navigation.h"
+#include "engine/physics/Physics.h"
 #include "tests/app/HouseScene.h"
 
 namespace {
@@ -68,15 +71,17 @@ TEST_F(HouseNav, EveryWaypointIsReachableFromStartPointOne) {
 
 // The spider cellar is hers to avoid: the ladder under the living-room hatch is no navigation
 // input, so no path leads down there; the attic passage over the collapsing floor and past the
-// planks still leads into the inner attic.
-TEST_F(HouseNav, SpiderCellarStaysOffHerMeshAndTheInnerAtticStaysOn) {
+// planks still leads to the inner attic's door, which she cannot open: while it is shut, its cut
+// keeps her out.
+TEST_F(HouseNav, SpiderCellarAndTheShutInnerAtticStayOffHerMeshAndThePassageStaysOn) {
     engine::SceneObject* start = only("HexmaStartPos1");
     ASSERT_NE(start, nullptr);
     struct Case { const char* where; Vec3 goal; bool reachable; };
     const Case cases[] = {
         {"spider cellar, below the ladder", {9.0f, -16.0f, 2.1f}, false},
         {"spider cellar, coffin chamber", {17.0f, -16.0f, 5.0f}, false},
-        {"inner attic", {35.0f, 15.0f, 14.0f}, true},
+        {"the passage before the inner attic's door", {28.0f, 15.0f, 14.0f}, true},
+        {"inner attic, behind its shut door", {35.0f, 15.0f, 14.0f}, false},
     };
     for (const Case& c : cases) {
         engine::NavPath path = nav().findPath(start->position(), c.goal);
@@ -87,14 +92,70 @@ TEST_F(HouseNav, SpiderCellarStaysOffHerMeshAndTheInnerAtticStaysOn) {
     }
 }
 
+// With every door of the house shut, her patrol still reaches every waypoint, and every door on
+// her way is one she opens (or rattles and opens): the doors she cannot open are cut out of her
+// mesh, and no waypoint lies behind one.
+TEST_F(HouseNav, WithEveryDoorShutEachWaypointIsReachedThroughDoorsSheOpens) {
+    std::vector<engine::ClipPlayer*> opened;
+    for (const char* door : {"doorVR", "doorKitchen", "doorPantry"}) {
+        engine::SceneObject* d = only(door);
+        ASSERT_NE(d, nullptr);
+        auto* clips = d->getComponent<engine::ClipPlayer>();
+        ASSERT_NE(clips, nullptr);
+        clips->play("InnerdoorClose");
+    }
+    for (int i = 0; i < 90; ++i) eng.frame(1.0 / 60.0);  // settled shut, their cuts taken away
+    ASSERT_EQ(only("doorVRLeaf")->tag(), "innerdoorClosed");
+    engine::SceneObject* start = only("HexmaStartPos1");
+    ASSERT_NE(start, nullptr);
+    std::set<std::string> doorsMet;
+    const auto opensIt = [](const std::string& tag) {
+        return tag == "innerdoorClosed" || tag == "innerdoorLocked" || tag == "smalldoorClosed";
+    };
+    for (int i = 1; i <= 16; ++i) {
+        const std::string name = "Nav" + std::to_string(i);
+        SCOPED_TRACE(name);
+        engine::SceneObject* wp = only(name);
+        ASSERT_NE(wp, nullptr);
+        engine::NavPath path = nav().findPath(start->position(), wp->position());
+        ASSERT_EQ(path.status, engine::NavPathStatus::Complete);
+        ASSERT_FALSE(path.corners.empty());
+        EXPECT_LT(std::hypot(path.corners.back().x - wp->position().x, path.corners.back().z - wp->position().z), 1.0f);
+        // What her body meets along the way, at knee and head height: door leaves are named
+        // "<door>Leaf" and carry their state in their tag.
+        for (size_t k = 1; k < path.corners.size(); ++k)
+            for (float h : {1.0f, 3.0f}) {
+                Vec3 from = path.corners[k - 1] + Vec3{0, h, 0}, to = path.corners[k] + Vec3{0, h, 0};
+                Vec3 dir = to - from;
+                float len = dir.length();
+                if (len < 1e-3f) continue;
+                dir = dir * (1.0f / len);
+                engine::RaycastHit hit;
+                while (len > 0 && engine::Physics::raycast(from, dir, hit, len)) {
+                    const std::string& n = hit.object->name();
+                    if (n.size() > 4 && n.compare(n.size() - 4, 4, "Leaf") == 0) {
+                        doorsMet.insert(n);
+                        EXPECT_TRUE(opensIt(hit.object->tag())) << "her way leads through " << n << " (" << hit.object->tag() << ")";
+                    }
+                    from = hit.point + dir * 0.05f;
+                    len -= hit.distance + 0.05f;
+                }
+            }
+    }
+    // Her ways lead through shut doors all over the house (the stair doors, bedrooms, sauna ...).
+    EXPECT_GE(doorsMet.size(), 6u);
+}
+
 // An open door leaf stands out of the wall into the room. She must walk round its free end: the
 // leaf is cut out of her mesh (a path between its two faces goes round it) and stands in her
 // crowd as no disc, which would only make her creep against it with her path running through it.
 TEST_F(HouseNav, PathsGoRoundOpenDoorLeavesAndTheLeavesStandInNoCrowd) {
     int leaves = 0, walkedRound = 0;
-    for (engine::SceneObject* leaf : eng.findAll("DoorLeaf")) {
-        const std::string door = leaf->parent() && leaf->parent()->parent() ? leaf->parent()->parent()->name() : "?";
+    eng.frame(1.0 / 60.0);  // the doors place their obstacles on their first frame
+    for (const char* door : {"doorVR", "doorKitchen", "doorPantry"}) {  // the doors that stand open
         SCOPED_TRACE(door);
+        engine::SceneObject* leaf = only(std::string(door) + "Leaf");
+        ASSERT_NE(leaf, nullptr);
         ++leaves;
         // The leaf's footprint: its length along its local x, its thickness along z.
         const Vec3 c = leaf->position(), scale = leaf->lossyScale();
@@ -119,7 +180,6 @@ TEST_F(HouseNav, PathsGoRoundOpenDoorLeavesAndTheLeavesStandInNoCrowd) {
             }
     }
     EXPECT_GT(walkedRound, leaves / 2) << "of " << leaves << " leaves";
-    eng.frame(1.0 / 60.0);
     EXPECT_EQ(nav().stats().standIns, 0);
 }
 

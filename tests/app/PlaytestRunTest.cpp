@@ -107,21 +107,38 @@ TEST_F(PlaytestRun, AFreshHouseStartIsDayOneLayoutOneAndTheNextGameUsesLayoutTwo
 }
 
 TEST_F(PlaytestRun, TheStickWalksAtTheControllersSpeedsUntilAWallStopsIt) {
-    auto lines = run("--seconds 26 --seed 1 --set DiffData=4 --set SensSlideData=90 --input '" +
+    auto lines = run("--seconds 31 --seed 1 --set DiffData=4 --set SensSlideData=90 --input '" +
                      data("walk-forward-right.txt") + "'");
+    // The door to SR2 opened before the walk.
+    const json* opened = first(lines, "door_state");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ((*opened)["door"], "door2");
+    // The walk starts 0.2 s after he faces down SR2 (lookat Nav7): forward 2.5 s, then right 2 s.
+    double faced = -1;
+    for (const json& l : lines)
+        if (l["event"] == "lookat_done" && l["name"] == "Nav7") faced = l["t"].get<double>();
+    ASSERT_GT(faced, 0);
     auto pos = [&](double t) {
         const json* l = tickAt(lines, t);
         EXPECT_TRUE(l && l->contains("player")) << t;
         return l && l->contains("player") ? (*l)["player"] : json::object({{"x", 0}, {"y", 0}, {"z", 0}});
     };
-    // Turned round to face +z, forward at 6 u/s for whole seconds, on one storey.
-    EXPECT_NEAR(pos(23)["z"].get<double>() - pos(22)["z"].get<double>(), 6.0, 0.05);
-    EXPECT_NEAR(pos(24)["z"].get<double>() - pos(23)["z"].get<double>(), 6.0, 0.05);
-    EXPECT_NEAR(pos(22)["x"].get<double>(), pos(24)["x"].get<double>(), 0.05);
-    // Then right (+x) at 6 u/s until SR2's wall stops the capsule short of x = 14.
-    EXPECT_GT(pos(25)["x"].get<double>() - pos(24)["x"].get<double>(), 5.0);
-    EXPECT_LT(pos(26)["x"].get<double>(), 14.0);
-    EXPECT_NEAR(pos(26)["y"].get<double>(), pos(21)["y"].get<double>(), 0.05);
+    const double a = std::ceil(faced + 0.3);  // the first whole second of the forward walk
+    ASSERT_LE(a + 2, faced + 2.7);
+    // Forward at 6 u/s for two whole seconds, on one storey, down the room (+z).
+    for (double t : {a, a + 1}) {
+        const json p0 = pos(t), p1 = pos(t + 1);
+        EXPECT_NEAR(std::hypot(p1["x"].get<double>() - p0["x"].get<double>(), p1["z"].get<double>() - p0["z"].get<double>()),
+                    6.0, 0.05) << t;
+        EXPECT_GT(p1["z"].get<double>() - p0["z"].get<double>(), 5.8) << t;
+    }
+    // Then right (+x) at 6 u/s (at least 4 units in the second it starts within) until SR2's
+    // wall stops the capsule short of x = 14 while the stick still pushes.
+    const double b = std::ceil(faced + 2.7);
+    EXPECT_GT(pos(b)["x"].get<double>() - pos(b - 1)["x"].get<double>(), 4.0);
+    EXPECT_LT(pos(b + 1)["x"].get<double>(), 14.0);
+    EXPECT_LT(pos(b + 1)["x"].get<double>() - pos(b)["x"].get<double>(), 1.0) << "the wall holds him";
+    EXPECT_NEAR(pos(b + 1)["y"].get<double>(), pos(21)["y"].get<double>(), 0.05);
 }
 
 TEST_F(PlaytestRun, WalkingOffTheLandingIntoTheStairwellIsAHurtLanding) {
@@ -141,10 +158,10 @@ TEST_F(PlaytestRun, WalkingOffTheLandingIntoTheStairwellIsAHurtLanding) {
 
 TEST_F(PlaytestRun, SheSeesThePlayerHuntsAtTheDifficultysSpeedAndRequestsTheCatch) {
     struct Case { int diff; int seed; double speed; };
-    for (const Case c : {Case{0, 9, 3.8}, Case{1, 9, 2.5}, Case{3, 1, 8.5}}) {
+    for (const Case c : {Case{0, 11, 3.8}, Case{1, 11, 2.5}, Case{3, 1, 8.5}}) {
         SCOPED_TRACE(c.diff);
         fs::remove(dir / "settings.json");
-        auto lines = run("--seconds 23 --seed " + std::to_string(c.seed) + " --set DiffData=" +
+        auto lines = run("--seconds 27 --seed " + std::to_string(c.seed) + " --set DiffData=" +
                          std::to_string(c.diff) + " --input '" + data("walk-into-her-view.txt") + "'");
         const json* sees = first(lines, "hexma_sees");
         const json* hunt = first(lines, "hexma_hunt");
@@ -157,17 +174,21 @@ TEST_F(PlaytestRun, SheSeesThePlayerHuntsAtTheDifficultysSpeedAndRequestsTheCatc
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [&](const json& l) { return l["event"] == "hexma_sees" && l["t"].get<double>() > caughtAt; }),
                   0);
-        const json* tick = tickAt(lines, 21.0);
+        // The first whole second after she saw him (through the door he opened), she hunts.
+        const json* tick = tickAt(lines, std::ceil((*sees)["t"].get<double>()));
         ASSERT_TRUE(tick);
         EXPECT_EQ((*tick)["hexma"]["state"], "hunting");
         EXPECT_NEAR((*tick)["hexma"]["speed"].get<double>(), c.speed, 1e-3);
+        const json* opened = first(lines, "door_state");
+        ASSERT_TRUE(opened);
+        EXPECT_LE((*opened)["t"].get<double>(), (*sees)["t"].get<double>()) << "she sees him once door1 is open";
     }
 }
 
 // Normal: a player she sees get under bed 1 is found 3 s after she reaches the bed's point and the
 // day ends under the bed; one she does not see under bed 2 is never searched for.
 TEST_F(PlaytestRun, SheFindsThePlayerSheSawHideUnderABedAndNeverSearchesForOneSheDidNotSee) {
-    auto seen = run("--seconds 40 --seed 9 --set DiffData=0 --input '" + data("hide-under-bed-seen.txt") + "'");
+    auto seen = run("--seconds 40 --seed 11 --set DiffData=0 --input '" + data("hide-under-bed-seen.txt") + "'");
     std::vector<const json*> search;
     for (const json& l : seen)
         if (l["event"] == "hexma_search") search.push_back(&l);
@@ -207,7 +228,7 @@ TEST_F(PlaytestRun, SheFindsThePlayerSheSawHideUnderABedAndNeverSearchesForOneSh
 // Normal, seed 6: she sees the player get into the cellar coffin, stands at it 3 s and pulls him
 // out with the lid open; the capture and the end of day follow, with no second catch.
 TEST_F(PlaytestRun, SheWatchesThePlayerGetIntoTheCoffinAndPullsHimOut) {
-    auto lines = run("--seconds 56 --seed 6 --set DiffData=0 --input '" + data("hide-in-the-coffin.txt") + "'");
+    auto lines = run("--seconds 62 --seed 6 --set DiffData=0 --input '" + data("hide-in-the-coffin.txt") + "'");
     std::vector<std::string> order;
     for (const json& l : lines) {
         const std::string e = l["event"];
@@ -229,11 +250,12 @@ TEST_F(PlaytestRun, SheWatchesThePlayerGetIntoTheCoffinAndPullsHimOut) {
 }
 
 TEST_F(PlaytestRun, AGameOfFiveCapturesEndsInTheGameOverAndRepeatsExactlyWithTheSameSeed) {
-    // Normal, no input: she finds the player where he stands, five days running.
+    // Normal: each morning the player opens his bedroom door and waits in the doorway; she finds
+    // him there five days running.
     std::vector<json> games[2];
     for (auto& g : games) {
         fs::remove(dir / "settings.json");  // both games start from a fresh install
-        g = run("--seconds 640 --seed 1");
+        g = run("--seconds 640 --seed 2 --input '" + data("open-the-bedroom-door.txt") + "'");
         std::erase_if(g, [](const json& l) { return l["event"] == "scene_stats"; });  // cache warm or cold
     }
     int captures = 0;
@@ -260,7 +282,7 @@ TEST_F(PlaytestRun, ALooseBoardUpstairsCallsHerToTheNoiseOnTheDifficultiesThatHa
     struct Row { int difficulty; bool creaks; };
     for (const Row r : {Row{0, true}, Row{1, false}, Row{3, true}}) {
         SCOPED_TRACE("DiffData " + std::to_string(r.difficulty));
-        auto lines = run("--seconds 26 --seed 7 --set DiffData=" + std::to_string(r.difficulty) + " --input '" +
+        auto lines = run("--seconds 28 --seed 7 --set DiffData=" + std::to_string(r.difficulty) + " --input '" +
                          data("step-on-the-creaky-board.txt") + "'",
                          std::string("b").append(std::to_string(r.difficulty)).append(".jsonl").c_str());
         fs::remove(dir / "settings.json");
@@ -280,7 +302,7 @@ TEST_F(PlaytestRun, ALooseBoardUpstairsCallsHerToTheNoiseOnTheDifficultiesThatHa
         EXPECT_NEAR(at[0], 10.0, 1e-3);  // the board in SR2, on the upper floor
         EXPECT_NEAR(at[2], 19.0, 1e-3);
         EXPECT_GT(at[1], 7.0);
-        const json* tick = tickAt(lines, 25.0);
+        const json* tick = tickAt(lines, std::ceil((*noise)["t"].get<double>()) + 1);
         ASSERT_TRUE(tick);
         EXPECT_EQ((*tick)["hexma"]["target"], "TempNavObjects(Clone)");
         EXPECT_EQ((*tick)["hexma"]["state"], "noise");
@@ -289,7 +311,7 @@ TEST_F(PlaytestRun, ALooseBoardUpstairsCallsHerToTheNoiseOnTheDifficultiesThatHa
 
 TEST_F(PlaytestRun, WhileThePlayerHidesHerPatrolCoversTheHouseAndSheNeverStandsPastTheSafeTimer) {
     // Normal, 900 s: each morning the player walks to the garage, where she has no waypoint.
-    auto lines = run("--seconds 900 --seed 7 --set DiffData=0 --input '" + data("hide-in-the-garage.txt") + "'");
+    auto lines = run("--seconds 900 --seed 2 --set DiffData=0 --input '" + data("hide-in-the-garage.txt") + "'");
     // Arrivals: ticks where her state turns "waiting", named by the tick before's target (the
     // next one may already be drawn); the storey from her height.
     std::set<std::string> visited;
@@ -327,6 +349,33 @@ TEST_F(PlaytestRun, WhileThePlayerHidesHerPatrolCoversTheHouseAndSheNeverStandsP
             << "no patrol after the capture at " << c;
     EXPECT_EQ(first(lines, "game_over"), nullptr);
     EXPECT_EQ(first(lines, "wiring_miss"), nullptr) << "nothing the game names is missing";
+    // Her doors: every one she opens swings (the next frame) and settles open; the attic stair's
+    // door, locked again after each pass, is rattled before she lets herself through.
+    std::set<std::string> opened;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const json& l = lines[i];
+        if (l["event"] != "hexma_door") continue;
+        const double t = l["t"].get<double>();
+        const std::string door = l["door"];
+        auto follows = [&](const char* event, double within) {
+            for (size_t k = i + 1; k < lines.size() && lines[k]["t"].get<double>() <= t + within; ++k)
+                if (lines[k]["event"] == event && lines[k]["door"] == door) return true;
+            return false;
+        };
+        if (l["action"] == "open") {
+            opened.insert(door);
+            EXPECT_TRUE(follows("door_moving", 0.1)) << door << " at " << t;
+            EXPECT_TRUE(follows("door_state", 2.5)) << door << " at " << t;
+        }
+        if (l["action"] == "rattle" && door == "atticDoor") {
+            bool through = false;
+            for (size_t k = i + 1; k < lines.size() && lines[k]["t"].get<double>() <= t + 5; ++k)
+                through |= lines[k]["event"] == "hexma_door" && lines[k]["door"] == door && lines[k]["action"] == "open";
+            EXPECT_TRUE(through) << "rattled the attic door at " << t;
+        }
+    }
+    EXPECT_GE(opened.size(), 8u);
+    EXPECT_TRUE(opened.count("atticDoor"));
 }
 
 // Seed 3 sends her up the tunnel stairs into the crow room, past the open leaf of its door on the
@@ -339,26 +388,32 @@ TEST_F(PlaytestRun, SheWalksPastOpenDoorLeavesInsteadOfStandingPinnedAgainstThem
 
 // `goto` walks the player with the stick and the look pad: from the bedroom (F2) to the garage
 // (F1) and up to the attic, on each of the five item layouts (Practice: nobody interrupts him).
+// The four shut doors on the way open as he presses at them.
 TEST_F(PlaytestRun, GotoReachesObjectsOnOtherStoreysOnEveryLayout) {
     std::set<int> layouts;
     for (int randomNR = 0; randomNR < 5; ++randomNR) {
         SCOPED_TRACE("randomNR " + std::to_string(randomNR));
-        auto lines = run("--seconds 75 --set DiffData=4 --set randomNR=" + std::to_string(randomNR) + " --input '" +
+        auto lines = run("--seconds 85 --set DiffData=4 --set randomNR=" + std::to_string(randomNR) + " --input '" +
                              data("walk-to-the-garage-and-the-attic.txt") + "'",
                          std::string("g").append(std::to_string(randomNR)).append(".jsonl").c_str());
         ASSERT_TRUE(first(lines, "layout"));
         layouts.insert((*first(lines, "layout"))["n"].get<int>());
-        std::vector<std::string> arrived;
+        std::vector<std::string> arrived, opened;
         double atticAt = -1, lookedAt = -1;
         for (const json& l : lines) {
             if (l["event"] == "goto_done") {
                 EXPECT_TRUE(l["ok"].get<bool>()) << l.dump();
-                arrived.push_back(l["name"]);
-                if (l["name"] == "ViewAttic") atticAt = l["t"].get<double>();
+                const std::string name = l["name"];
+                if (name.rfind("View", 0) == 0) arrived.push_back(name);
+                if (name == "ViewAttic") atticAt = l["t"].get<double>();
             }
-            if (l["event"] == "lookat_done" && l["ok"].get<bool>()) lookedAt = l["t"].get<double>();
+            if (l["event"] == "lookat_done" && l["ok"].get<bool>() && l["name"] == "ViewGarage")
+                lookedAt = l["t"].get<double>();
+            if (l["event"] == "door_state" && l["tag"].get<std::string>().find("Open") != std::string::npos)
+                opened.push_back(l["door"]);
         }
         EXPECT_EQ(arrived, (std::vector<std::string>{"ViewGarage", "ViewAttic"}));
+        EXPECT_EQ(opened, (std::vector<std::string>{"door1", "door5", "door10", "atticDoor"}));
         EXPECT_GT(lookedAt, atticAt);
         // The trace's own positions agree: at the end he stands on the attic floor (y 15).
         const json* last = nullptr;
@@ -392,9 +447,9 @@ TEST_F(PlaytestRun, CrouchingAndStandingGiveBackTheStandingEyeAndHeight) {
     }
 }
 
-// Normal, seed 9: caught while looking up, the player wakes the next morning looking level.
+// Normal, seed 11: caught while looking up, the player wakes the next morning looking level.
 TEST_F(PlaytestRun, CaughtLookingUpTheNextMorningStartsLookingLevel) {
-    auto lines = run("--seconds 50 --seed 9 --set DiffData=0 --input '" + data("look-up-and-walk-into-her-view.txt") + "'");
+    auto lines = run("--seconds 60 --seed 11 --set DiffData=0 --input '" + data("look-up-and-walk-into-her-view.txt") + "'");
     std::vector<double> granted;
     for (const json& l : lines)
         if (l["event"] == "control_granted") granted.push_back(l["t"].get<double>());
@@ -532,7 +587,7 @@ TEST_F(PlaytestRun, TheRatOnTheLandingBitesThePlayerAndTheStuckBloodShowsFadesAn
 }
 
 TEST_F(PlaytestRun, HerCatchShowsTheHitBloodFromTheFrameOfTheCapture) {
-    auto lines = run("--seconds 30 --seed 9 --set DiffData=0 --input '" + data("walk-into-her-view.txt") + "'");
+    auto lines = run("--seconds 30 --seed 11 --set DiffData=0 --input '" + data("walk-into-her-view.txt") + "'");
     const json* capture = first(lines, "capture");
     ASSERT_TRUE(capture);
     EXPECT_EQ((*capture)["kind"], "hexmaTakePlayer");
@@ -572,6 +627,91 @@ TEST_F(PlaytestRun, WalkingDownToTheCellarSetsTheFloorAtEveryStairEnd) {
             ++ticks;
         }
     EXPECT_GT(ticks, 5);
+}
+
+// The upstairs doors as the player meets them: door1 opens at a press and stays open; the attic
+// stair's door opens, shuts itself 3 s after it settles and locks again; pressed while locked it
+// only rattles.
+TEST_F(PlaytestRun, ThePlayerOpensBedroomDoorTheAtticDoorShutsAndLocksItselfThenOnlyRattles) {
+    auto lines = run("--seconds 45 --seed 1 --set DiffData=4 --input '" + data("doors-f2.txt") + "'");
+    auto all = [&](const char* event) {
+        std::vector<json> out;
+        for (const json& l : lines)
+            if (l["event"] == event) out.push_back(l);
+        return out;
+    };
+    const auto presses = all("door_press"), moving = all("door_moving"), states = all("door_state");
+    ASSERT_EQ(presses.size(), 3u);
+    ASSERT_EQ(moving.size(), 3u);
+    ASSERT_EQ(states.size(), 3u);
+    auto t = [](const json& l) { return l["t"].get<double>(); };
+    // door1: the press hits its leaf, the opening clip starts the next frame and settles open.
+    EXPECT_EQ(presses[0]["object"], "door1Leaf");
+    EXPECT_EQ(presses[0]["row"], 1);
+    EXPECT_EQ(moving[0]["door"], "door1");
+    EXPECT_EQ(moving[0]["clip"], "InnerdoorOpen");
+    EXPECT_LT(t(moving[0]) - t(presses[0]), 0.05);
+    EXPECT_EQ(states[0]["door"], "door1");
+    EXPECT_EQ(states[0]["tag"], "innerdoorOpen");
+    // atticDoor: open 1 s after the press, shut again 3 s after that, locked when the clip ends.
+    EXPECT_EQ(presses[1]["object"], "atticDoorLeaf");
+    EXPECT_EQ(presses[1]["tag"], "innerdoorClosed");
+    EXPECT_EQ(moving[1]["door"], "atticDoor");
+    EXPECT_EQ(moving[1]["clip"], "InnerdoorOpen");
+    EXPECT_EQ(states[1]["tag"], "innerdoorOpen");
+    EXPECT_NEAR(t(states[1]) - t(moving[1]), 1.0, 0.05);
+    EXPECT_EQ(moving[2]["clip"], "InnerdoorClose");
+    EXPECT_NEAR(t(moving[2]) - t(states[1]), 3.0, 0.05);
+    EXPECT_EQ(states[2]["door"], "atticDoor");
+    EXPECT_EQ(states[2]["tag"], "innerdoorLocked");
+    // The third press, on the locked leaf: one rattle and no swing.
+    EXPECT_EQ(presses[2]["object"], "atticDoorLeaf");
+    EXPECT_EQ(presses[2]["row"], 3);
+    EXPECT_EQ(presses[2]["tag"], "innerdoorLocked");
+    const auto rattles = all("door_rattle");
+    ASSERT_EQ(rattles.size(), 1u);
+    EXPECT_EQ(rattles[0]["door"], "atticDoor");
+    EXPECT_GE(t(rattles[0]), t(presses[2]));
+    // door1 was never shut again.
+    EXPECT_EQ(std::count_if(moving.begin(), moving.end(), [](const json& l) { return l["door"] == "door1"; }), 1);
+}
+
+// The morning shuts what the player opened: door1, the bedside drawer loda1 and the wardrobe's
+// door8, opened on day one, play their closing clips and settle closed between the first day's
+// end and the next hand-over of control; doorVR, which starts open, is left alone.
+TEST_F(PlaytestRun, TheMorningShutsTheDoorsThePlayerOpenedAndLeavesTheOpenOnesOpen) {
+    auto lines = run("--seconds 600 --seed 7 --set DiffData=0 --input '" + data("open-and-wait.txt") + "'");
+    double end = -1, granted = -1;
+    std::set<std::string> openedFirst;
+    for (const json& l : lines) {
+        const double t = l["t"].get<double>();
+        if (l["event"] == "day_end" && end < 0) end = t;
+        if (l["event"] == "control_granted" && end >= 0 && granted < 0) granted = t;
+        if (end < 0 && l["event"] == "door_state" && l["tag"].get<std::string>().find("Open") != std::string::npos)
+            openedFirst.insert(l["door"]);
+    }
+    ASSERT_GT(end, 0) << "she caught him on the landing";
+    ASSERT_GT(granted, end);
+    for (const char* d : {"door1", "loda1", "door8"}) EXPECT_TRUE(openedFirst.count(d)) << d;
+    const std::map<std::string, std::pair<std::string, std::string>> shut = {
+        {"door1", {"InnerdoorClose", "innerdoorClosed"}},
+        {"loda1", {"Loda1Close", "loda1Closed"}},
+        {"door8", {"Garde1Close", "garde1Closed"}},
+    };
+    std::map<std::string, std::string> clips, tags;
+    for (const json& l : lines) {
+        const double t = l["t"].get<double>();
+        if (t <= end || t >= granted) continue;
+        if (l["event"] == "door_moving") {
+            EXPECT_NE(l["door"], "doorVR");
+            clips[l["door"]] = l["clip"];
+        }
+        if (l["event"] == "door_state") tags[l["door"]] = l["tag"];
+    }
+    for (const auto& [door, want] : shut) {
+        EXPECT_EQ(clips[door], want.first) << door;
+        EXPECT_EQ(tags[door], want.second) << door;
+    }
 }
 
 // The road of one noise: the note dropped on the bedroom floor lands, her newest marker appears

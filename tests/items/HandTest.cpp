@@ -59,8 +59,9 @@ protected:
     PickUp* hand = nullptr;
     SceneObject* seeRay = nullptr;
     SceneObject* player = nullptr;
-    // An empty spot of the garage, well inside its walls.
-    static constexpr Vec3 kEye{47, 1.5, 8};
+    // An empty spot of the garage, well inside its walls: the strip between the car and the
+    // shelves along the east wall, clear for 8 units behind and 16 ahead.
+    static constexpr Vec3 kEye{51.2, 1.5, 8};
     engine::Ref<SceneObject> placed_;
 
     void SetUp() override {

@@ -815,6 +815,43 @@ Buffer ratHissing(uint32_t seed) {
     return finish(std::move(out), 0.5f);
 }
 
+// The cell door's bars shaken against their bolts: a latch's clicks and the frame knocking.
+Buffer rattle(uint32_t seed, int knocks, float pitch) {
+    Rng r(seed);
+    Buffer out;
+    std::vector<Mode> leaf = {{pitch, 0.08f, 1.0f}, {pitch * 2.3f, 0.05f, 0.6f}, {pitch * 4.1f, 0.03f, 0.3f}};
+    for (int k = 0; k < knocks; ++k) {
+        size_t at = frames(k * 0.11f + r.range(0.0f, 0.02f));
+        mixInto(out, metalClick(r, 1900 * r.range(0.9f, 1.1f), 0.02f), at, 0.5f);
+        mixInto(out, strike(r, leaf, 0.08f, 0.004f, 3000, 0.4f, 0.25f), at + frames(0.01f), r.range(0.6f, 1.0f));
+    }
+    out = room(out, 0.6f, 0.72f, 0.15f);
+    return finish(std::move(out), 0.8f);
+}
+
+// Something heavy dragged or rolled: band noise under a slow swell, with the parts knocking.
+Buffer drag(uint32_t seed, float seconds, float hz, int knocks, float knockPitch) {
+    Rng r(seed);
+    Buffer b = noiseSwell(r, seconds, seconds * 0.2f, hz, 0.9f, seconds * 0.8f);
+    for (int k = 0; k < knocks; ++k)
+        mixInto(b, metalClick(r, knockPitch * r.range(0.9f, 1.1f), 0.03f), frames(r.range(0.0f, seconds)), 0.4f);
+    return finish(room(b, 0.7f, 0.75f, 0.2f), 0.75f);
+}
+
+// The prison camera's alarm: a two-tone beep, as a loop.
+Buffer alarmLoop() {
+    Buffer out(frames(1.0f));
+    Osc o;
+    Biquad lp = lowpass(9000);
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = timeOf(i);
+        float hz = t < 0.5f ? 1400 : 1050;
+        float gate = std::fmod(t, 0.5f) < 0.35f ? 1.0f : 0.0f;
+        out[i] = lp(o(hz) > 0 ? 0.35f * gate : -0.35f * gate);
+    }
+    return out;
+}
+
 // Something falling onto the floor: the body of the thing rings with its material's modes,
 // bounces once, and a breakable one scatters shards.
 enum class Stuff { Wood, HollowWood, Metal, Ceramic, Glass, Stone, Soft, Paper };
@@ -1001,6 +1038,55 @@ std::vector<Recipe> effectRecipes() {
         out.push_back({f.name, [=] { return fallOnFloor(seed, f.stuff, f.weight, f.breaks); }});
     }
     out.push_back({"atticDraught", [] { return windLoop(5900, 8.0f, 330); }});
+    // The house's doors, drawers and mechanisms (the door swings are recordings; the drawers, cupboards and locked doors above).
+    out.push_back({"prisonDoorRattle", [] { return rattle(8700, 5, 420); }});  // bars shaken in their frame
+    out.push_back({"carBootLocked", [] { return clicks(8900, 3, 0.09f, 800, 0.05f, 0.7f); }});
+    out.push_back({"fridgeDoor", [] {
+                       Rng r(9200);
+                       Buffer b = noiseSwell(r, 0.25f, 0.02f, 500, 0.8f, 0.12f);  // the seal lets go
+                       mixInto(b, strike(r, {{95, 0.15f, 1.0f}, {240, 0.08f, 0.5f}}, 0.05f, 0.01f, 1500, 0.4f, 0.4f), frames(0.12f), 0.8f);
+                       return finish(std::move(b), 0.7f);
+                   }});
+    out.push_back({"switchClick", [] { return clicks(9300, 2, 0.03f, 2100, 0.01f, 0.6f); }});
+    out.push_back({"secretButtonClick", [] { return clicks(9400, 1, 0.0f, 1500, 0.02f, 0.55f); }});
+    out.push_back({"pressurePlateClick", [] { return clicks(9500, 2, 0.05f, 600, 0.06f, 0.8f); }});
+    out.push_back({"coffinLockOpen", [] {
+                       Buffer b = clicks(9600, 2, 0.1f, 900, 0.04f, 0.7f);
+                       mixInto(b, jointCreak(9601), frames(0.2f), 0.7f);  // the lid lifts
+                       return finish(std::move(b), 0.75f);
+                   }});
+    out.push_back({"saunaBarDown", [] { return woodClack(9700); }});
+    out.push_back({"bookshelfSlide", [] { return drag(9800, 1.6f, 260, 6, 700); }});
+    out.push_back({"gratingMove", [] { return drag(9900, 1.0f, 900, 9, 1600); }});
+    out.push_back({"garagePortRollUp", [] { return drag(10000, 2.2f, 400, 14, 1100); }});
+    out.push_back({"slidingDoorSlide", [] {
+                       Buffer b = drag(10100, 2.0f, 180, 0, 0);
+                       makeLoop(b, 0.4f);  // plays as long as the door moves
+                       return b;
+                   }});
+    out.push_back({"guillotineDrop", [] {
+                       Rng r(10200);
+                       Buffer b = noiseSwell(r, 0.35f, 0.3f, 1800, 1.5f, 0.05f);  // the blade falls
+                       mixInto(b, strike(r, {{160, 0.2f, 1.0f}, {3100, 0.15f, 0.5f}}, 0.03f, 0.005f, 6000, 0.5f, 0.6f), frames(0.34f), 1.0f);
+                       return finish(room(b, 0.7f, 0.75f, 0.2f), 0.9f);
+                   }});
+    out.push_back({"fanHum", [] { return windLoop(10300, 4.0f, 180); }});
+    out.push_back({"fanCutsFinger", [] { return blow(10400, false, 0.5f); }});
+    out.push_back({"crowAttack", [] { return screech(10500, 0.7f); }});
+    out.push_back({"cameraAlarmLoop", [] { return alarmLoop(); }});
+    out.push_back({"microwaveSparks", [] {
+                       Rng r(10600);
+                       Buffer b = grains(r, 260, 2.0f, 3000, 9000, 0.003f, 1.0f);
+                       makeLoop(b, 0.3f);
+                       normalize(b, 0.5f);
+                       return b;
+                   }});
+    out.push_back({"brokenCarDoorFall", [] {
+                       Rng r(10700);
+                       Buffer b = strike(r, {{230, 0.3f, 1.0f}, {610, 0.2f, 0.7f}, {1480, 0.1f, 0.4f}}, 0.05f, 0.01f, 5000, 0.5f, 0.9f);
+                       mixInto(b, clicks(10701, 3, 0.08f, 1300, 0.04f, 1.0f), frames(0.15f), 0.5f);
+                       return finish(room(b, 0.9f, 0.8f, 0.25f), 0.9f);
+                   }});
     return out;
 }
 

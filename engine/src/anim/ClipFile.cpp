@@ -162,8 +162,20 @@ const char* expected(TrackKind k) {
     return "";
 }
 
+// "fromCurrent": position, rotation and scale tracks start from the property's value at play.
+bool readFromCurrent(const Reader& r, const json& j, bool& out) {
+    auto it = j.find("fromCurrent");
+    if (it == j.end()) return true;
+    if (!it->is_boolean()) {
+        r.problem("fromCurrent must be true or false");
+        return false;
+    }
+    out = it->get<bool>();
+    return true;
+}
+
 bool readTrack(const Reader& r, const json& j, ClipTrack& t) {
-    r.checkKeys(j, {"target", "property", "name", "relative", "keys"});
+    r.checkKeys(j, {"target", "property", "name", "relative", "fromCurrent", "keys"});
     static const std::pair<const char*, TrackKind> kinds[] = {
         {"position", TrackKind::Position}, {"rotation", TrackKind::Rotation}, {"scale", TrackKind::Scale},
         {"active", TrackKind::Active},     {"color", TrackKind::Color},       {"float", TrackKind::Float}};
@@ -189,6 +201,7 @@ bool readTrack(const Reader& r, const json& j, ClipTrack& t) {
         }
     }
     t.relative = f.flag("relative", false);
+    if (!readFromCurrent(r, j, t.fromCurrent)) return false;
     auto keys = j.find("keys");
     if (keys == j.end() || !keys->is_array() || keys->empty()) {
         r.problem("track on '" + t.path + "' has no keys");
@@ -363,6 +376,9 @@ bool readKit(const Reader& r, const json& j, AnimationClip& c) {
         r.problem("unknown kit '" + kit + "' (hinge, slide, spin, rattle, drop, path)");
         return false;
     }
+    bool fromCurrent = false;
+    if (!readFromCurrent(r, j, fromCurrent)) return false;
+    for (auto& t : c.tracks) t.fromCurrent = fromCurrent && t.kind != TrackKind::Active;
     return true;
 }
 
@@ -377,7 +393,7 @@ std::unique_ptr<AnimationClip> readClip(Reader& r, const json& j) {
     bool isKit = j.contains("kit") && j["kit"].is_string();
     if (isKit)
         r.checkKeys(j, {"name", "kit", "target", "length", "loop", "events", "axis", "angle", "from", "offset",
-                        "ease", "speed", "count", "points", "relative"});
+                        "ease", "speed", "count", "points", "relative", "fromCurrent"});
     else
         r.checkKeys(j, {"name", "length", "loop", "tracks", "events"});
     float length = 0;

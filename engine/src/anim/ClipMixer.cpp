@@ -29,6 +29,7 @@ bool ClipMixer::anyPlaying() const {
 
 void ClipMixer::start(Slot& s) {
     if (!s.bound) bind(s);
+    captureStart(s);
     s.time = s.speed < 0 ? s.clip->length : 0.0;
     s.fresh = true;
     s.playing = true;
@@ -205,21 +206,61 @@ void ClipMixer::bind(Slot& s) {
     for (auto& t : s.clip->tracks) s.channelOfTrack.push_back(channelFor(t));
 }
 
-void ClipMixer::accumulate(Channel& ch, const ClipTrack& t, float time, float w) {
-    switch (t.kind) {
-        case TrackKind::Position: {
-            Vec3 v = t.sampleVec3(time);
-            ch.v += (t.relative ? ch.restPos + v : v) * w;
-            break;
+void ClipMixer::captureStart(Slot& s) {
+    const auto& tracks = s.clip->tracks;
+    s.startV.assign(tracks.size(), Vec3{});
+    s.startQ.assign(tracks.size(), Quat::identity());
+    for (size_t k = 0; k < tracks.size(); ++k) {
+        int c = s.channelOfTrack[k];
+        if (!tracks[k].fromCurrent || c < 0) continue;
+        SceneObject* o = channels_[static_cast<size_t>(c)].obj.get();
+        if (!o) continue;
+        switch (tracks[k].kind) {
+            case TrackKind::Position: s.startV[k] = o->localPosition(); break;
+            case TrackKind::Scale: s.startV[k] = o->localScale(); break;
+            case TrackKind::Rotation: s.startQ[k] = o->localRotation(); break;
+            default: break;
         }
+    }
+}
+
+namespace {
+// A track that starts from the current value: how far along its own way from its first key to
+// its last it is at `v` (0..1); negative when its ends are one value (it returns where it began).
+float progressVec(Vec3 first, Vec3 last, Vec3 v) {
+    Vec3 d = last - first;
+    float len2 = dot(d, d);
+    return len2 < 1e-10f ? -1.0f : dot(v - first, d) / len2;
+}
+float progressQuat(Quat first, Quat last, Quat q) {
+    float whole = angleBetween(first, last);
+    return whole < 1e-4f ? -1.0f : angleBetween(first, q) / whole;
+}
+}  // namespace
+
+void ClipMixer::accumulate(Channel& ch, const ClipTrack& t, float time, float w, const Slot& s, size_t track) {
+    const bool retarget = t.fromCurrent && t.keyCount() > 0 && track < s.startV.size();
+    const float t0 = retarget ? t.times.front() : 0.0f, t1 = retarget ? t.times.back() : 0.0f;
+    switch (t.kind) {
+        case TrackKind::Position:
         case TrackKind::Scale: {
-            Vec3 v = t.sampleVec3(time);
-            ch.v += (t.relative ? scale(ch.restScale, v) : v) * w;
+            const bool pos = t.kind == TrackKind::Position;
+            auto full = [&](Vec3 v) { return t.relative ? (pos ? ch.restPos + v : scale(ch.restScale, v)) : v; };
+            Vec3 v = full(t.sampleVec3(time));
+            if (retarget) {
+                Vec3 first = full(t.sampleVec3(t0)), last = full(t.sampleVec3(t1));
+                if (float f = progressVec(first, last, v); f >= 0) v = s.startV[track] + (last - s.startV[track]) * f;
+            }
+            ch.v += v * w;
             break;
         }
         case TrackKind::Rotation: {
-            Quat q = t.sampleQuat(time);
-            if (t.relative) q = ch.restRot * q;
+            auto full = [&](Quat q) { return t.relative ? ch.restRot * q : q; };
+            Quat q = full(t.sampleQuat(time));
+            if (retarget) {
+                Quat first = full(t.sampleQuat(t0)), last = full(t.sampleQuat(t1));
+                if (float f = progressQuat(first, last, q); f >= 0) q = slerp(s.startQ[track], last, std::min(f, 1.0f));
+            }
             ch.q = ch.w <= 0 ? q : slerp(ch.q, q, w / (ch.w + w));
             break;
         }
@@ -288,7 +329,8 @@ void ClipMixer::apply() {
         float t = static_cast<float>(s.time);
         const auto& tracks = s.clip->tracks;
         for (size_t k = 0; k < tracks.size(); ++k)
-            if (int c = s.channelOfTrack[k]; c >= 0) accumulate(channels_[static_cast<size_t>(c)], tracks[k], t, s.weight);
+            if (int c = s.channelOfTrack[k]; c >= 0)
+                accumulate(channels_[static_cast<size_t>(c)], tracks[k], t, s.weight, s, k);
     }
     if (any)
         for (auto& ch : channels_) write(ch);

@@ -25,6 +25,9 @@ public:
         uint32_t gen = 0;        // bumped on every start and stop
         bool bound = false;
         std::vector<int> channelOfTrack;
+        // Per track: the property's value when the clip started (tracks that start from it).
+        std::vector<Vec3> startV;
+        std::vector<Quat> startQ;
     };
 
     explicit ClipMixer(SceneObject& root) : root_(root) {}
@@ -75,7 +78,8 @@ private:
     // Advances one slot; false if it stopped (or never ran).
     void advanceSlot(int i, float dt);
     void collectEvents(const Slot& s, double from, double to, bool includeFrom);
-    void accumulate(Channel& ch, const ClipTrack& t, float time, float w);
+    void accumulate(Channel& ch, const ClipTrack& t, float time, float w, const Slot& s, size_t track);
+    void captureStart(Slot& s);
     void write(Channel& ch);
 };
 

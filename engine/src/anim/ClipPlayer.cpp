@@ -5,6 +5,8 @@
 #include "AnimSystem.h"
 #include "ClipMixer.h"
 
+#include <utility>
+
 namespace engine {
 
 ClipPlayer::ClipPlayer() = default;
@@ -33,9 +35,32 @@ void ClipPlayer::addClip(AnimationClip* clip) {
     syncClips();
 }
 
+namespace {
+// "alias=clip" split at the first '='; empty parts when the entry has none.
+std::pair<std::string_view, std::string_view> splitAlias(std::string_view entry) {
+    size_t eq = entry.find('=');
+    if (eq == std::string_view::npos) return {};
+    return {entry.substr(0, eq), entry.substr(eq + 1)};
+}
+}  // namespace
+
 int ClipPlayer::slot(std::string_view name) const {
     syncClips();
-    return mixer_->find(name);
+    int s = mixer_->find(name);
+    if (s >= 0) return s;
+    for (const std::string& entry : aliases)
+        if (auto [alias, clip] = splitAlias(entry); !alias.empty() && alias == name) return mixer_->find(clip);
+    return -1;
+}
+
+void ClipPlayer::validate(std::vector<std::string>& problems) const {
+    for (const std::string& entry : aliases) {
+        auto [alias, clip] = splitAlias(entry);
+        if (alias.empty() || clip.empty())
+            problems.push_back("aliases: \"" + entry + "\" is not written alias=clip");
+        else if (alias == clip)
+            problems.push_back("aliases: \"" + entry + "\" names the clip itself");
+    }
 }
 
 bool ClipPlayer::has(std::string_view name) const { return slot(name) >= 0; }

@@ -5,6 +5,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "JsonRead.h"
 
@@ -458,6 +460,14 @@ struct Builder {
         }
     }
 
+    // A kind's part name with "{name}" replaced by the door's own name ("{name}Leaf" -> "door1Leaf").
+    static std::string withDoorName(std::string pattern, const std::string& door) {
+        static constexpr std::string_view kKey = "{name}";
+        for (size_t at = pattern.find(kKey); at != std::string::npos; at = pattern.find(kKey, at + door.size()))
+            pattern.replace(at, kKey.size(), door);
+        return pattern;
+    }
+
     // A door leaf in an opening whose kind the plan's `doorKinds` describes: a holder at the gap's
     // hinge side (carrying the kind's clip player), a pivot turned to the start angle, and under it
     // the leaf (collider with the state tag, renderer, navigation obstacle) and a contact trigger.
@@ -504,19 +514,27 @@ struct Builder {
         json holder = {{"name", name},
                        {"position", alongZ ? json{c, op.sill, hingeAt} : json{hingeAt, op.sill, c}},
                        {"rotation", {0, yaw, 0}}};
-        holder["components"] = json::array({{{"type", "ClipPlayer"},
-                                             {"clips", o.value("clips", kind.value("clips", json::array()))},
-                                             {"playAutomatically", false}}});
+        json player = {{"type", "ClipPlayer"},
+                       {"clips", o.value("clips", kind.value("clips", json::array()))},
+                       {"playAutomatically", false}};
+        if (json aliases = o.value("aliases", kind.value("aliases", json::array())); !aliases.empty())
+            player["aliases"] = aliases;
+        holder["components"] = json::array({player});
         json leafPos = {clearance / 2 + len / 2, 0.02f + height / 2, 0};
-        json leaf = {{"name", kind.value("leafName", std::string("Leaf"))}, {"position", leafPos}, {"scale", {len, height, t}}};
+        json leaf = {{"name", withDoorName(kind.value("leafName", std::string("Leaf")), name)},
+                     {"position", leafPos},
+                     {"scale", {len, height, t}}};
         std::string tag = o.value("tag", kind.value("tag", std::string()));
         if (!tag.empty() && tag != "Untagged") leaf["tag"] = tag;
         json leafComps = json::array();
         leafComps.push_back({{"type", "BoxCollider"}});
         leafComps.push_back(renderer(kind.value("surface", std::string("door")), where, false));
         if (kind.value("obstacle", true)) {
-            // Leaf-local; by default the obstacle covers the whole leaf.
+            // Leaf-local; by default the obstacle covers the whole leaf. A leaf that starts shut
+            // may stand aside from the navigation until it opens (`obstacleWhenShut` false).
             json obstacle = {{"type", "NavObstacle"}, {"carve", kind.value("carve", false)}};
+            const bool shut = std::fabs(startAngle) < kEps;
+            if (shut && !o.value("obstacleWhenShut", kind.value("obstacleWhenShut", true))) obstacle["enabled"] = false;
             if (kind.contains("obstacleCenter")) obstacle["center"] = kind["obstacleCenter"];
             if (kind.contains("obstacleSize")) obstacle["size"] = kind["obstacleSize"];
             leafComps.push_back(obstacle);
@@ -525,7 +543,7 @@ struct Builder {
         json pivot = {{"name", kind.value("pivotName", std::string("Hinge"))}, {"rotation", {0, startAngle, 0}}, {"children", {leaf}}};
         if (kind.contains("trigger")) {
             float depth = kind.value("triggerDepth", 0.5f);
-            pivot["children"].push_back({{"name", kind["trigger"]},
+            pivot["children"].push_back({{"name", withDoorName(kind.value("trigger", std::string()), name)},
                                          {"layer", "Ignore Raycast"},
                                          {"position", leafPos},
                                          {"scale", {len, height, t + 2 * depth}},

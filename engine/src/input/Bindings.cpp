@@ -51,6 +51,7 @@ std::string_view DesktopBindings::actionForKey(std::string_view key) {
     if (key == "e") return "PickUp";
     if (key == "q") return "Drop";
     if (key == "c") return "Crouch";
+    if (key == "f") return "OpenDoor";
     if (key == "escape") return "Options";
     return {};
 }
@@ -59,6 +60,7 @@ std::string_view DesktopBindings::actionForButton(std::string_view button) {
     if (button == "a") return "PickUp";
     if (button == "b") return "Drop";
     if (button == "x") return "Crouch";
+    if (button == "y") return "OpenDoor";
     if (button == "start") return "Options";
     return {};
 }

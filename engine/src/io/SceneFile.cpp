@@ -653,10 +653,29 @@ LoadReport loadDoc(Engine& e, const json& doc, const std::string& label, const s
         if (SceneObject* r = buildChild(ctx, *o.data, nullptr, "", pending)) ctx.roots.push_back(r);
     }
     // Part files may add components and children to objects made elsewhere: {"extend": "Player", ...}.
-    for (const FileObject& o : objects) {
-        if (!o.data->is_object() || !o.data->contains("extend")) continue;
-        ctx.file = o.file;
-        extendObject(ctx, *o.data, pending);
+    // An extension may reach into what another one added, so those whose object is not there yet
+    // wait for the next pass; what is still missing when a pass adds nothing is reported.
+    std::vector<const FileObject*> waiting;
+    for (const FileObject& o : objects)
+        if (o.data->is_object() && o.data->contains("extend")) waiting.push_back(&o);
+    for (bool progress = true; progress && !waiting.empty();) {
+        progress = false;
+        std::vector<const FileObject*> later;
+        for (const FileObject* o : waiting) {
+            const json& target = (*o->data)["extend"];
+            if (target.is_string() && !ctx.resolvePath(target.get<std::string>())) {
+                later.push_back(o);
+                continue;
+            }
+            ctx.file = o->file;
+            extendObject(ctx, *o->data, pending);
+            progress = true;
+        }
+        waiting.swap(later);
+    }
+    for (const FileObject* o : waiting) {
+        ctx.file = o->file;
+        extendObject(ctx, *o->data, pending);
     }
     ctx.file = label;
     resolveAll(ctx, pending);

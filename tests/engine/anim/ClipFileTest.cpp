@@ -23,27 +23,29 @@ TEST(ClipFiles, ShippedClipsLoadWithoutProblems) {
     EXPECT_EQ(engine::checkClips(engine::io::findAssetsDir(nullptr)), "");
 }
 
-// The shipped door clip through the asset loader: events, hinge angle, and the close clip.
+// A shipped door clip through the asset loader: the cupboard's pivot swings out and back, and a
+// closing clip played on a shut cupboard leaves it shut.
 TEST_F(EngineTest, KitchenDoorOpensAndClosesAboutItsHinge) {
     engine::installAnimLoaders(eng);
-    auto& door = make("KitchenDoor1");
-    auto& leaf = make("KitchenDoor1Leaf", &door);
-    leaf.setLocalEulerAngles({0, 10, 0});  // its resting pose; the clips turn relative to it
+    auto& door = make("kitchenDoor1");
+    auto& hinge = make("Hinge", &door);
     auto* player = door.addComponent<engine::ClipPlayer>();
     auto* open = eng.asset<engine::AnimationClip>("KitchenDoor1Open");
     ASSERT_NE(open, nullptr);
-    EXPECT_FLOAT_EQ(open->length, 1.0f);
-    ASSERT_EQ(open->events.size(), 2u);
+    EXPECT_FLOAT_EQ(open->length, 0.5f);
     player->addClip(open);
     player->addClip(eng.asset<engine::AnimationClip>("KitchenDoor1Close"));
-    player->play("KitchenDoor1Open");
-    runFor(0.5);
-    EXPECT_NEAR(yawDegrees(leaf.localRotation()), 10 + 47.5f, 0.5f);  // eased, symmetric about the middle
-    runFor(0.6);
-    EXPECT_NEAR(yawDegrees(leaf.localRotation()), 105, 1e-2);
     player->play("KitchenDoor1Close");
-    runFor(1.1);
-    EXPECT_NEAR(yawDegrees(leaf.localRotation()), 10, 1e-2);
+    runFor(0.3);
+    EXPECT_NEAR(yawDegrees(hinge.localRotation()), 0, 1e-2) << "shut stays shut";
+    player->play("KitchenDoor1Open");
+    runFor(0.25);
+    EXPECT_NEAR(yawDegrees(hinge.localRotation()), -45, 1.0f);
+    runFor(0.35);
+    EXPECT_NEAR(yawDegrees(hinge.localRotation()), -90, 1e-2);
+    player->play("KitchenDoor1Close");
+    runFor(0.6);
+    EXPECT_NEAR(yawDegrees(hinge.localRotation()), 0, 1e-2);
     EXPECT_EQ(eng.asset<engine::AnimationClip>("NoSuchClip"), nullptr);
 }
 
@@ -68,7 +70,7 @@ TEST(ClipTracks, SampleLinearlySphericallyAndByStepsHeldOutsideTheKeys) {
 TEST(ClipKit, EachLineExpandsToTheMotionItNames) {
     engine::ClipFileContent f = engine::parseClipFile(R"({"clips": [
         {"name": "hinge", "kit": "hinge", "angle": -120, "length": 2},
-        {"name": "slide", "kit": "slide", "target": "Drawer", "offset": [0, 0, 0.4]},
+        {"name": "slide", "kit": "slide", "target": "Drawer", "offset": [0, 0, 0.4], "fromCurrent": true},
         {"name": "spin", "kit": "spin", "axis": "z", "speed": 180, "length": 2},
         {"name": "rattle", "kit": "rattle", "angle": 4, "count": 2, "length": 0.4},
         {"name": "drop", "kit": "drop", "offset": [0, -2, 0], "length": 1},
@@ -86,6 +88,8 @@ TEST(ClipKit, EachLineExpandsToTheMotionItNames) {
     EXPECT_TRUE(clip("hinge").tracks[0].relative);
     EXPECT_EQ(clip("slide").tracks[0].path, "Drawer");
     EXPECT_NEAR(clip("slide").tracks[0].sampleVec3(1).z, 0.4f, 1e-6);
+    EXPECT_TRUE(clip("slide").tracks[0].fromCurrent);
+    EXPECT_FALSE(clip("hinge").tracks[0].fromCurrent);
     EXPECT_TRUE(clip("spin").loop);
     EXPECT_NEAR(engine::angleBetween(clip("spin").tracks[0].sampleQuat(1), engine::Quat::angleAxis(180, Vec3::forward())), 0, 0.1f);
     EXPECT_NEAR(yawDegrees(clip("rattle").tracks[0].sampleQuat(0.08f)), 4, 1e-3);
@@ -128,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"name": "X", "lenght": 2})", "unknown key 'lenght'"},
         BadCase{R"({"name": "X", "kit": "hinge"})", "needs an 'angle'"},
         BadCase{R"({"name": "X", "kit": "wiggle"})", "unknown kit"},
+        BadCase{R"({"name": "X", "kit": "hinge", "angle": 90, "fromCurrent": 1})", "fromCurrent must be true or false"},
         BadCase{R"({"name": "X", "length": 1, "events": [{"time": 2, "method": "late"}]})", "after the clip's end"},
         BadCase{R"({"name": "X", "events": [{"time": 0.5}]})", "needs a number 'time' and a string 'method'"},
         // Wrong types and numbers that do not fit, in every main field: a problem, never a throw.
@@ -238,7 +243,7 @@ TEST_F(EngineTest, GenericTracksWriteNamedValuesAndActivation) {
 
 TEST_F(EngineTest, SceneFilesCreatePlayersThatFindClipsByName) {
     engine::registerAnimComponents();
-    const char* scene = R"({"objects": [{"name": "KitchenDoor1", "children": [{"name": "KitchenDoor1Leaf"}],
+    const char* scene = R"({"objects": [{"name": "KitchenDoor1", "children": [{"name": "Hinge"}],
         "components": [{"type": "ClipPlayer", "clips": ["KitchenDoor1Open", "KitchenDoor1Lockd"],
                         "defaultClip": "KitchenDoor1Open"}]},
         {"name": "Hexma", "components": [{"type": "HeadLookAt", "target": "KitchenDoor1", "weight": 0.5},
@@ -249,8 +254,8 @@ TEST_F(EngineTest, SceneFilesCreatePlayersThatFindClipsByName) {
     auto* player = eng.find("KitchenDoor1")->getComponent<engine::ClipPlayer>();
     ASSERT_NE(player, nullptr);
     EXPECT_TRUE(player->isPlaying("KitchenDoor1Open"));  // the default clip, on activation
-    runFor(1.1);
-    EXPECT_NEAR(yawDegrees(eng.find("KitchenDoor1Leaf")->localRotation()), 95, 1e-2);
+    runFor(0.6);
+    EXPECT_NEAR(yawDegrees(eng.find("Hinge")->localRotation()), -90, 1e-2);
     auto* look = eng.find("Hexma")->getComponent<engine::HeadLookAt>();
     ASSERT_NE(look, nullptr);
     EXPECT_FLOAT_EQ(look->weight, 0.5f);

@@ -246,5 +246,60 @@ TEST_F(ClipPlayerTest, DisabledPlayerHoldsItsPose) {
     EXPECT_FALSE(player->isPlaying());
 }
 
+// A door others drive by a shared name: the alias plays the real clip, both names report it,
+// stopping by either name stops it, and malformed entries are reported at load.
+TEST_F(ClipPlayerTest, AnAliasPlaysItsClipAndBothNamesAnswerForIt) {
+    player->aliases = {"Open=A", "Broken=Missing"};
+    EXPECT_TRUE(player->has("Open"));
+    EXPECT_FALSE(player->has("Broken")) << "an alias of an unknown clip is unknown";
+    EXPECT_FALSE(player->play("Broken"));
+    ASSERT_TRUE(player->play("Open"));
+    EXPECT_TRUE(player->isPlaying("A"));
+    EXPECT_TRUE(player->isPlaying("Open"));
+    runFor(0.5);
+    EXPECT_NEAR(obj.localPosition().x, 0.5f, 1e-2);
+    player->stop("Open");
+    EXPECT_FALSE(player->isPlaying("A"));
+    player->play("A");
+    EXPECT_TRUE(player->isPlaying("Open"));
+
+    struct Case { const char* entry; bool ok; };
+    const Case cases[] = {{"Open=A", true}, {"NoEquals", false}, {"=A", false}, {"Open=", false}, {"A=A", false}};
+    for (const Case& c : cases) {
+        ClipPlayer p;
+        p.aliases = {c.entry};
+        std::vector<std::string> problems;
+        p.validate(problems);
+        EXPECT_EQ(problems.empty(), c.ok) << c.entry;
+    }
+}
+
+// A closing swing that starts from the current pose: played on a closed door it stays closed,
+// on an open one it closes along its own curve, and from half-way it closes from half-way.
+TEST_F(ClipPlayerTest, AFromCurrentTrackStartsWhereThePropertyStands) {
+    auto c = std::make_unique<engine::AnimationClip>("Close");
+    engine::ClipTrack t;
+    t.kind = engine::TrackKind::Rotation;
+    t.fromCurrent = true;
+    t.times = {0, 1};
+    const engine::Quat open = engine::Quat::euler({0, 90, 0}), shut = engine::Quat::identity();
+    t.values = {open.x, open.y, open.z, open.w, shut.x, shut.y, shut.z, shut.w};
+    c->tracks.push_back(t);
+    c->length = 1;
+    player->addClip(c.get());
+    eng.addAsset(std::move(c));
+    struct Case { float startYaw; float yawAtHalf; };
+    const Case cases[] = {{0, 0}, {90, 45}, {45, 22.5f}};
+    for (const Case& k : cases) {
+        obj.setLocalRotation(engine::Quat::euler({0, k.startYaw, 0}));
+        player->play("Close");
+        runFor(0.5);
+        EXPECT_NEAR(engine::angleBetween(obj.localRotation(), engine::Quat::euler({0, k.yawAtHalf, 0})), 0, 0.5f)
+            << "from " << k.startYaw;
+        runFor(0.6);
+        EXPECT_NEAR(engine::angleBetween(obj.localRotation(), shut), 0, 1e-2f) << "from " << k.startYaw;
+    }
+}
+
 }  // namespace
 }  // namespace hexma::test

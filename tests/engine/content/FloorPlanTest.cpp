@@ -157,6 +157,15 @@ TEST(FloorPlan, DoorLeavesHingeAtTheGapsEdgeAndTurnIntoTheSwingSide) {
     EXPECT_EQ(named(root, "d1")[0]["components"][0]["clips"], json({"Own"}));
     plan["openings"][0]["kind"] = "arch";
     EXPECT_TRUE(named(generate(plan), "d1").empty());
+
+    // Part names may carry the door's own name, and the holder's player gets the aliases.
+    plan = withDoor({{"at", {10, 5}}, {"name", "d1"}, {"swing", "+x"}, {"aliases", {"Shared=DOpen"}}});
+    plan["doorKinds"]["door"]["leafName"] = "{name}Leaf";
+    plan["doorKinds"]["door"]["trigger"] = "{name}Contact";
+    root = generate(plan);
+    EXPECT_EQ(named(root, "d1Leaf").size(), 1u);
+    EXPECT_EQ(named(root, "d1Contact").size(), 1u);
+    EXPECT_EQ(named(root, "d1")[0]["components"][0]["aliases"], json({"Shared=DOpen"}));
 }
 
 // A ladder is a flight of thin collider steps rising exactly to its top, with rungs and rails to

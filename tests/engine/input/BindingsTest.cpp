@@ -112,7 +112,8 @@ TEST_F(BindingsTest, HugeMouseMotionsKeepTheirDirectionAndNeverMakeTheLookNaN) {
 TEST_F(BindingsTest, KeysAndButtonsStandForTheOnScreenControls) {
     struct Case { bool pad; const char* name; const char* action; };
     const Case cases[] = {{false, "e", "PickUp"},  {false, "q", "Drop"}, {false, "c", "Crouch"},
-                          {false, "escape", "Options"}, {true, "a", "PickUp"}, {true, "start", "Options"}};
+                          {false, "escape", "Options"}, {true, "a", "PickUp"}, {true, "start", "Options"},
+                          {false, "f", "OpenDoor"}, {true, "y", "OpenDoor"}};
     for (const Case& c : cases) {
         if (c.pad) bind.button(in, c.name, true);
         else bind.key(in, c.name, true);

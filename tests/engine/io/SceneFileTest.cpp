@@ -109,7 +109,9 @@ TEST_F(SceneFileTest, PartFilesAddObjectsAndExtendObjectsMadeElsewhere) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("hexma-parts-" + std::to_string(::getpid()));
     fs::create_directories(dir / "parts");
+    // The first extension reaches into what the second adds.
     std::ofstream(dir / "parts" / "player.json") << R"({"objects": [
+        {"extend": "Player/Eyes", "children": [{"name": "Lens"}]},
         {"extend": "Player", "components": [{"type": "DoorLike", "target": "Player/Eyes"}], "children": [{"name": "Eyes"}]},
         {"extend": "Nobody", "components": []},
         {"name": "Lamp"}]})";
@@ -123,6 +125,8 @@ TEST_F(SceneFileTest, PartFilesAddObjectsAndExtendObjectsMadeElsewhere) {
     auto* d = player->getComponent<DoorLike>();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->target.get(), player->findChild("Eyes"));
+    ASSERT_NE(player->findChild("Eyes"), nullptr);
+    EXPECT_NE(player->findChild("Eyes")->findChild("Lens"), nullptr);
     EXPECT_NE(eng.find("Lamp"), nullptr);
     fs::remove_all(dir);
 }

@@ -21,6 +21,10 @@ struct ClipTrack {
     TrackKind kind = TrackKind::Position;
     std::string property;  // name of a colour or float track ("color", "intensity", ...)
     bool relative = false; // values are offsets from the object's pose when the clip was bound
+    // Position, rotation and scale: the track starts from the value the property holds when the
+    // clip starts and moves to its last key along its own timing; a closing door played on a
+    // closed door stays closed, one stopped half-way closes from where it stands.
+    bool fromCurrent = false;
     std::vector<float> times;   // ascending
     std::vector<float> values;
 

@@ -23,15 +23,21 @@ public:
     std::vector<Ref<AnimationClip>> clips;  // the clips this player knows, by name
     std::string defaultClip;                // played on activation when playAutomatically
     bool playAutomatically = true;
+    // Other names for known clips, "alias=clip": playing the alias plays the clip, and asking
+    // about either name answers for the one clip (a door that others drive by a shared name).
+    std::vector<std::string> aliases;
 
     void fields(Fields& f) override {
         f("clips", clips);
         f("defaultClip", defaultClip);
         f("playAutomatically", playAutomatically);
+        f("aliases", aliases);
     }
+    void validate(std::vector<std::string>& problems) const override;
 
     // Adds a clip at run time (no-op for null or a name already known).
     void addClip(AnimationClip* clip);
+    // True for a known clip and for an alias of one.
     bool has(std::string_view name) const;
 
     // Starts the clip at once and stops the others. A clip already playing continues where it

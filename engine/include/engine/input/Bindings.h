@@ -7,7 +7,8 @@
 //   "LookHorizontal", "LookVertical"  look pad: direction of the mouse (or right stick) movement
 //                                     since the last frame, length 1 while moving, 0 at rest
 // Actions are keys of InputState named after the on-screen control they stand for:
-//   "PickUp" (E, gamepad A), "Drop" (Q, gamepad B), "Crouch" (C, gamepad X), "Options" (Esc, Start)
+//   "PickUp" (E, gamepad A), "Drop" (Q, gamepad B), "Crouch" (C, gamepad X), "OpenDoor" (F, gamepad Y),
+//   "Options" (Esc, Start)
 #include <cstdint>
 #include <string_view>
 #include <vector>
