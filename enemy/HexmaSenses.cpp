@@ -32,7 +32,7 @@ void hexmaSeePlayerTrigger::playerClose(engine::Collider& other) {
 }
 
 void HexmaHear::fields(engine::Fields& f) {
-    f("Hexma", Hexma);
+    f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
     f("spawnObject", spawnObject);
     f("PlayerLjud", PlayerLjud);
     f("soundCooldown", soundCooldown);
@@ -78,7 +78,7 @@ void cameraSeeTrigger::fields(engine::Fields& f) {
     f("camSee", camSee);
     f("camActivated", camActivated);
     f("doorClosed", doorClosed);
-    f("Hexma", Hexma);
+    f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
     f("player", player);
     f("doorTrigger", doorTrigger);
     f("planka1", planka1);

@@ -1,5 +1,6 @@
 #include "flow/StartNewDay.h"
 
+#include "enemy/EnemyAIHexma.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -10,7 +11,6 @@
 #include "engine/render/Lighting.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/Store.h"
-#include "enemy/EnemyAIHexma.h"
 #include "flow/Achievements.h"
 #include "flow/BehaviourSeams.h"
 #include "flow/playerDead.h"
@@ -19,6 +19,7 @@
 #include "player/Footsteps.h"
 #include "player/Sensitivity.h"
 #include "utilities/Fades.h"
+#include "utilities/FieldRules.h"
 #include "utilities/SettingsKeys.h"
 #include "engine/core/SceneNames.h"
 
@@ -62,13 +63,13 @@ void StartNewDay::fields(engine::Fields& f) {
     f("day5LastDayText", day5LastDayText);
     f("day6Text", day6Text);
     f("blackScreenTexture", blackScreenTexture);
-    f("bloodscreenDay4", bloodscreenDay4);
-    f("bloodOnBed", bloodOnBed);
-    f("animationHolder", animationHolder);
+    f("bloodscreenDay4", bloodscreenDay4, engine::carrying("Image"));
+    f("bloodOnBed", bloodOnBed, engine::carrying("MeshRenderer"));
+    f("animationHolder", animationHolder, engine::carrying("ClipPlayer"));
     f("playerInBed", playerInBed);
-    f("Player", Player);
+    f("Player", Player, engine::carrying<FPSControllerNEW>());
     f("playerCam", playerCam, engine::carrying<Footsteps>());  // the head-bob that limps
-    f("clipPlaneHolder", clipPlaneHolder);
+    f("clipPlaneHolder", clipPlaneHolder, engine::carrying<CameraFollowExample>());
     f("kliverUrBedLjud", kliverUrBedLjud);
     f("mittPrick", mittPrick);
     f("joystick", joystick);
@@ -76,23 +77,23 @@ void StartNewDay::fields(engine::Fields& f) {
     f("crouchButton", crouchButton);
     f("optionButton", optionButton);
     f("allBedButtons", allBedButtons, engine::group());
-    f("Hexma", Hexma);
-    f("HexmaEyeColor", HexmaEyeColor);
+    f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
+    f("HexmaEyeColor", HexmaEyeColor, engine::carrying("MeshRenderer"));
     f("HexmaStartPos1", HexmaStartPos1);
     f("HexmaStartPos2", HexmaStartPos2);
     f("HexmaStartPos3", HexmaStartPos3);
     f("HexmaStartPos4", HexmaStartPos4);
     f("HexmaMessage", HexmaMessage);
-    f("SpiderMom", SpiderMom);
-    f("SpiderMomEyes", SpiderMomEyes);
-    f("SpiderMomStartPos", SpiderMomStartPos);
-    f("MomCrawl", MomCrawl);
+    f("SpiderMom", SpiderMom, kLater);
+    f("SpiderMomEyes", SpiderMomEyes, kLater);
+    f("SpiderMomStartPos", SpiderMomStartPos, kLater);
+    f("MomCrawl", MomCrawl, kLater);
     f("soundHolder", soundHolder);
     f("soundHolder2", soundHolder2);
-    f("musicHolder", musicHolder);
-    f("musicHolderNightmare", musicHolderNightmare);
-    f("musicHolderHalloween", musicHolderHalloween);
-    f("musicHolderChristmas", musicHolderChristmas);
+    f("musicHolder", musicHolder, engine::carrying("AudioSource"));
+    f("musicHolderNightmare", musicHolderNightmare, engine::carrying("AudioSource"));
+    f("musicHolderHalloween", musicHolderHalloween, engine::carrying("AudioSource"));
+    f("musicHolderChristmas", musicHolderChristmas, engine::carrying("AudioSource"));
     f("hexmaHuntMusicHolder", hexmaHuntMusicHolder);
     f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare);
     f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween);
@@ -138,16 +139,16 @@ void StartNewDay::fields(engine::Fields& f) {
     f("playerGetExtraDay", playerGetExtraDay);
     f("Teddy", Teddy);
     f("TeddyPos", TeddyPos);
-    f("bloodHanging", bloodHanging);
-    f("rats", rats);
-    f("Halloween", Halloween);
-    f("Skeleton", Skeleton);
-    f("Christmas", Christmas);
-    f("littleSanta", littleSanta);
-    f("littleSantaPos", littleSantaPos);
+    f("bloodHanging", bloodHanging, kLater);
+    f("rats", rats, kLater);
+    f("Halloween", Halloween, kLater);
+    f("Skeleton", Skeleton, kLater);
+    f("Christmas", Christmas, kLater);
+    f("littleSanta", littleSanta, kLater);
+    f("littleSantaPos", littleSantaPos, kLater);
     f("gallercollider", gallercollider);
-    f("gameController", gameController);
-    f("savedValue", savedValue);
+    f("gameController", gameController, engine::carrying<playerDead>());
+    f("savedValue", savedValue, engine::carrying<saveSensitivityData>());
 }
 
 void StartNewDay::methods(engine::Methods& m) {

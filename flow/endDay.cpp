@@ -1,12 +1,13 @@
 #include "flow/endDay.h"
 
+#include "enemy/EnemyAIHexma.h"
+#include "enemy/HexmaSenses.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/HeadLookAt.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
-#include "enemy/EnemyAIHexma.h"
 #include "flow/BehaviourSeams.h"
 #include "flow/CaptureShared.h"
 #include "flow/StartNewDay.h"
@@ -20,6 +21,7 @@
 #include "player/HidingPlaces.h"
 #include "player/playerCrawl.h"
 #include "utilities/Fades.h"
+#include "utilities/FieldRules.h"
 #include "utilities/SettingsKeys.h"
 #include "engine/core/SceneNames.h"
 
@@ -35,74 +37,74 @@ bool on(std::string_view key) { return engine::Store::read(key) == 1; }
 
 void endDay::fields(engine::Fields& f) {
     f("enDayStart", enDayStart);
-    f("gameController", gameController);
+    f("gameController", gameController, engine::carrying<hexmaRestart>());
     f("blackScreenTexture", blackScreenTexture);
-    f("daysCountHolder", daysCountHolder);
-    f("playerBedAnim", playerBedAnim);
+    f("daysCountHolder", daysCountHolder, engine::carrying<StartNewDay>());
+    f("playerBedAnim", playerBedAnim, engine::carrying("ClipPlayer"));
     f("playerInBedCam", playerInBedCam);
-    f("Hexma", Hexma);
-    f("momSpider", momSpider);
-    f("boneController", boneController);
-    f("Player", Player);
-    f("PlayerEyes", PlayerEyes);
-    f("PlayerHeadSpider", PlayerHeadSpider);
+    f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
+    f("momSpider", momSpider, kLater);
+    f("boneController", boneController, engine::carrying("HeadLookAt"));
+    f("Player", Player, engine::carrying<FPSControllerNEW>());
+    f("PlayerEyes", PlayerEyes, engine::carrying<CameraFollowExample>());
+    f("PlayerHeadSpider", PlayerHeadSpider, kLater);
     f("PlayerStartPos", PlayerStartPos);
-    f("playerCam", playerCam);
+    f("playerCam", playerCam, engine::carrying("Camera"));
     f("playerHead", playerHead);
     f("joystick", joystick);
     f("crouchButton", crouchButton);
-    f("playerHukarSigButton", playerHukarSigButton);
+    f("playerHukarSigButton", playerHukarSigButton, engine::carrying<playerCrawl>());
     f("optionButton", optionButton);
     f("mittPrick", mittPrick);
     f("swipe", swipe);
     f("bedButton1", bedButton1);
     f("bedButton2", bedButton2);
     f("bedButton3", bedButton3);
-    f("dropButtonHolder", dropButtonHolder);
-    f("shootButtonHolder", shootButtonHolder);
-    f("coffinButton1", coffinButton1);
-    f("coffinButton2", coffinButton2);
-    f("carButton", carButton);
-    f("trapButtonUI", trapButtonUI);
-    f("trapButton", trapButton);
-    f("trapBar", trapBar);
-    f("brunnsvevButton", brunnsvevButton);
-    f("sprayButton", sprayButton);
-    f("remoteButton", remoteButton);
-    f("remoteAndSprayButtonParent", remoteAndSprayButtonParent);
-    f("spraySoundHolder", spraySoundHolder);
-    f("bastuSteamHolder", bastuSteamHolder);
-    f("DoorHolder", DoorHolder);
+    f("dropButtonHolder", dropButtonHolder, kLater);
+    f("shootButtonHolder", shootButtonHolder, kLater);
+    f("coffinButton1", coffinButton1, kLater);
+    f("coffinButton2", coffinButton2, kLater);
+    f("carButton", carButton, kLater);
+    f("trapButtonUI", trapButtonUI, kLater);
+    f("trapButton", trapButton, kLater);
+    f("trapBar", trapBar, kLater);
+    f("brunnsvevButton", brunnsvevButton, kLater);
+    f("sprayButton", sprayButton, kLater);
+    f("remoteButton", remoteButton, kLater);
+    f("remoteAndSprayButtonParent", remoteAndSprayButtonParent, kLater);
+    f("spraySoundHolder", spraySoundHolder, kLater);
+    f("bastuSteamHolder", bastuSteamHolder, kLater);
+    f("DoorHolder", DoorHolder, kLater);
     f("PickUpHolder", PickUpHolder);
     f("soundHolder2", soundHolder2);
-    f("Sound1", Sound1);
-    f("Sound2", Sound2);
-    f("Sound3", Sound3);
-    f("cameraSee", cameraSee);
-    f("prisonDoor", prisonDoor);
-    f("prisonGallerColliders", prisonGallerColliders);
-    f("camLampa", camLampa);
-    f("teddyMusicHolder", teddyMusicHolder);
+    f("Sound1", Sound1, kLater);
+    f("Sound2", Sound2, kLater);
+    f("Sound3", Sound3, kLater);
+    f("cameraSee", cameraSee, kLater);
+    f("prisonDoor", prisonDoor, kLater);
+    f("prisonGallerColliders", prisonGallerColliders, kLater);
+    f("camLampa", camLampa, kLater);
+    f("teddyMusicHolder", teddyMusicHolder, kLater);
     f("hexmaHuntMusicHolder", hexmaHuntMusicHolder);
     f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare);
     f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween);
     f("hexmaHuntMusicHolderChristmas", hexmaHuntMusicHolderChristmas);
-    f("momSpiderHuntMusic", momSpiderHuntMusic);
-    f("mainMusicHolder", mainMusicHolder);
-    f("nightMareMusicHolder", nightMareMusicHolder);
-    f("halloweenMusicHolder", halloweenMusicHolder);
-    f("christmasMusicHolder", christmasMusicHolder);
-    f("spiderCellarMusicHolder", spiderCellarMusicHolder);
-    f("huntMusicHolder", huntMusicHolder);
-    f("huntNightmareMusicHolder", huntNightmareMusicHolder);
-    f("huntHalloweenMusicHolder", huntHalloweenMusicHolder);
-    f("huntChristmasMusicHolder", huntChristmasMusicHolder);
-    f("Spider", Spider);
+    f("momSpiderHuntMusic", momSpiderHuntMusic, kLater);
+    f("mainMusicHolder", mainMusicHolder, engine::carrying("AudioSource"));
+    f("nightMareMusicHolder", nightMareMusicHolder, engine::carrying("AudioSource"));
+    f("halloweenMusicHolder", halloweenMusicHolder, engine::carrying("AudioSource"));
+    f("christmasMusicHolder", christmasMusicHolder, engine::carrying("AudioSource"));
+    f("spiderCellarMusicHolder", spiderCellarMusicHolder, kLater);
+    f("huntMusicHolder", huntMusicHolder, kLater);
+    f("huntNightmareMusicHolder", huntNightmareMusicHolder, kLater);
+    f("huntHalloweenMusicHolder", huntHalloweenMusicHolder, kLater);
+    f("huntChristmasMusicHolder", huntChristmasMusicHolder, kLater);
+    f("Spider", Spider, kLater);
     f("HexmaEyeLock", HexmaEyeLock);
-    f("HexmaBlindSensor", HexmaBlindSensor);
-    f("elevator", elevator);
-    f("spiderMomScream", spiderMomScream);
-    f("spiderMomGetShotScream", spiderMomGetShotScream);
+    f("HexmaBlindSensor", HexmaBlindSensor, engine::carrying<HexmaCloseSensor>());
+    f("elevator", elevator, kLater);
+    f("spiderMomScream", spiderMomScream, kLater);
+    f("spiderMomGetShotScream", spiderMomGetShotScream, kLater);
 }
 
 void endDay::methods(engine::Methods& m) {
@@ -270,16 +272,24 @@ void endDay::startMorning() {
 // ---------------------------------------------------------------- doors and drawers
 
 void resetDay::fields(engine::Fields& f) {
-    f("door1", door1); f("door2", door2); f("door3", door3); f("door4", door4); f("door5", door5);
-    f("door6", door6); f("door7", door7); f("door8", door8); f("door9", door9); f("door10", door10);
-    f("loda1", loda1); f("loda2", loda2); f("loda3", loda3); f("loda4", loda4); f("loda5", loda5);
-    f("loda6", loda6); f("loda7", loda7); f("loda8", loda8); f("loda9", loda9); f("loda10", loda10);
-    f("loda11", loda11); f("loda12", loda12);
-    f("kylDoor", kylDoor);
-    f("kitchenDoor1", kitchenDoor1); f("kitchenDoor2", kitchenDoor2); f("kitchenDoor3", kitchenDoor3);
-    f("kitchenDoor4", kitchenDoor4); f("kitchenDoor5", kitchenDoor5); f("kitchenDoor6", kitchenDoor6);
-    f("vitrinDoor1", vitrinDoor1); f("vitrinDoor2", vitrinDoor2); f("vitrinDoor3", vitrinDoor3);
-    f("vitrinDoor4", vitrinDoor4);
+    // Each field is the door or drawer of its name: closed in the morning wherever the house has it.
+    constexpr auto door =
+        engine::optional("closed only where the house has this door").named().carrying("ClipPlayer");
+    static constexpr std::pair<const char*, Obj resetDay::*> kDoors[] = {
+        {"door1", &resetDay::door1}, {"door2", &resetDay::door2}, {"door3", &resetDay::door3},
+        {"door4", &resetDay::door4}, {"door5", &resetDay::door5}, {"door6", &resetDay::door6},
+        {"door7", &resetDay::door7}, {"door8", &resetDay::door8}, {"door9", &resetDay::door9},
+        {"door10", &resetDay::door10}, {"loda1", &resetDay::loda1}, {"loda2", &resetDay::loda2},
+        {"loda3", &resetDay::loda3}, {"loda4", &resetDay::loda4}, {"loda5", &resetDay::loda5},
+        {"loda6", &resetDay::loda6}, {"loda7", &resetDay::loda7}, {"loda8", &resetDay::loda8},
+        {"loda9", &resetDay::loda9}, {"loda10", &resetDay::loda10}, {"loda11", &resetDay::loda11},
+        {"loda12", &resetDay::loda12}, {"kylDoor", &resetDay::kylDoor},
+        {"kitchenDoor1", &resetDay::kitchenDoor1}, {"kitchenDoor2", &resetDay::kitchenDoor2},
+        {"kitchenDoor3", &resetDay::kitchenDoor3}, {"kitchenDoor4", &resetDay::kitchenDoor4},
+        {"kitchenDoor5", &resetDay::kitchenDoor5}, {"kitchenDoor6", &resetDay::kitchenDoor6},
+        {"vitrinDoor1", &resetDay::vitrinDoor1}, {"vitrinDoor2", &resetDay::vitrinDoor2},
+        {"vitrinDoor3", &resetDay::vitrinDoor3}, {"vitrinDoor4", &resetDay::vitrinDoor4}};
+    for (const auto& [name, member] : kDoors) f(name, this->*member, door);
 }
 
 void resetDay::methods(engine::Methods& m) { m("resetDays", &resetDay::resetDays); }

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
+#include "enemy/EnemyAIHexma.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/store/Store.h"
-#include "enemy/EnemyAIHexma.h"
 #include "utilities/Fades.h"
 #include "utilities/SettingsKeys.h"
 
 namespace hexma {
 
 void hexmaRestart::fields(engine::Fields& f) {
-    f("Hexma", Hexma);
+    f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
     f("HexmaBody", HexmaBody);
     f("HexmaEyeLock", HexmaEyeLock);
     f("HexmaStartPos1", HexmaStartPos1);

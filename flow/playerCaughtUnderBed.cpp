@@ -1,11 +1,11 @@
 #include "flow/playerCaughtUnderBed.h"
 
+#include "enemy/BedEyes.h"
+#include "enemy/EnemyAIHexma.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/HeadLookAt.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
-#include "enemy/BedEyes.h"
-#include "enemy/EnemyAIHexma.h"
 #include "flow/BehaviourSeams.h"
 #include "flow/CaptureShared.h"
 #include "flow/StartNewDay.h"
@@ -16,13 +16,14 @@
 #include "player/CameraFollowExample.h"
 #include "player/HidingPlaces.h"
 #include "utilities/Fades.h"
+#include "utilities/FieldRules.h"
 #include "utilities/HouseNames.h"
 
 namespace hexma {
 
 void playerCaughtUnderBed::fields(engine::Fields& f) {
     f("mittPrick", mittPrick);
-    f("teddyMusicHolder", teddyMusicHolder);
+    f("teddyMusicHolder", teddyMusicHolder, kLater);
     f("hexmaHuntMusicHolder", hexmaHuntMusicHolder);
     f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare);
     f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween);
@@ -30,32 +31,32 @@ void playerCaughtUnderBed::fields(engine::Fields& f) {
     f("soundHolder2", soundHolder2);
     f("blackScreenTexture", blackScreenTexture);
     f("allBedButtons", allBedButtons);
-    f("Player", Player);
-    f("gameController", gameController);
-    f("DoorHolder", DoorHolder);
+    f("Player", Player, engine::carrying<playerCaught>());
+    f("gameController", gameController, engine::carrying<hexmaRestart>());
+    f("DoorHolder", DoorHolder, kLater);
     f("PickUpHolder", PickUpHolder);
     f("playerCam", playerCam);
-    f("dropButtonHolder", dropButtonHolder);
-    f("shootButtonHolder", shootButtonHolder);
-    f("dropButton", dropButton);
+    f("dropButtonHolder", dropButtonHolder, kLater);
+    f("shootButtonHolder", shootButtonHolder, kLater);
+    f("dropButton", dropButton, kLater);
     f("playerInBedCam", playerInBedCam);
     f("PlayerStartPos", PlayerStartPos);
     f("joystick", joystick);
     f("crouchButton", crouchButton);
     f("optionButton", optionButton);
-    f("spraySoundholder", spraySoundholder);
-    f("remoteAndSprayButtonParent", remoteAndSprayButtonParent);
-    f("bastuSteamHolder", bastuSteamHolder);
-    f("Hexma", Hexma);
-    f("boneController", boneController);
-    f("playerBedAnim", playerBedAnim);
-    f("daysCountHolder", daysCountHolder);
+    f("spraySoundholder", spraySoundholder, kLater);
+    f("remoteAndSprayButtonParent", remoteAndSprayButtonParent, kLater);
+    f("bastuSteamHolder", bastuSteamHolder, kLater);
+    f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
+    f("boneController", boneController, engine::carrying("HeadLookAt"));
+    f("playerBedAnim", playerBedAnim, engine::carrying("ClipPlayer"));
+    f("daysCountHolder", daysCountHolder, engine::carrying<StartNewDay>());
     f("bedCam1Holder", bedCam1Holder);
     f("bedCam2Holder", bedCam2Holder);
     f("bedCam3Holder", bedCam3Holder);
-    f("bedCam1", bedCam1);
-    f("bedCam2", bedCam2);
-    f("bedCam3", bedCam3);
+    f("bedCam1", bedCam1, engine::carrying<bedEyes>());
+    f("bedCam2", bedCam2, engine::carrying<bedEyes2>());
+    f("bedCam3", bedCam3, engine::carrying<bedEyes3>());
     f("bedButton1", bedButton1);
     f("bedButton2", bedButton2);
     f("bedButton3", bedButton3);

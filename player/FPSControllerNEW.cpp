@@ -18,6 +18,7 @@
 #include "player/playerFallingSound.h"
 #include "utilities/CaptureRequests.h"
 #include "utilities/Fades.h"
+#include "utilities/FieldRules.h"
 #include "utilities/SettingsKeys.h"
 #include "utilities/HouseNames.h"
 
@@ -48,8 +49,8 @@ void FPSControllerNEW::fields(Fields& f) {
     f("tiltNegativeYAxis", tiltNegativeYAxis);
     f("tiltXAxisMinimum", tiltXAxisMinimum);
     f("velocity", velocity);
-    f("footstepScriptHolder", footstepScriptHolder);
-    f("headBobAnimHolder", headBobAnimHolder);
+    f("footstepScriptHolder", footstepScriptHolder, engine::carrying<Footsteps>());
+    f("headBobAnimHolder", headBobAnimHolder, engine::carrying<Footsteps>());
     f("playerRagdoll", playerRagdoll);
     f("playerRagdollSP", playerRagdollSP);
     f("ragdollIsHere", ragdollIsHere);
@@ -60,26 +61,26 @@ void FPSControllerNEW::fields(Fields& f) {
     f("fallTimerStarted", fallTimerStarted);
     f("playerCaught", playerCaught);
     f("timeInAir", timeInAir);
-    f("soundHolder", soundHolder);
-    f("FallsoundHolder", FallsoundHolder);
+    f("soundHolder", soundHolder, kLater);
+    f("FallsoundHolder", FallsoundHolder, engine::carrying<playerFallingSound>());
     f("hexma", hexma);
-    f("Player", Player);
+    f("Player", Player, engine::carrying("playerCaught"));
     f("checkGround", checkGround);
     f("crouchButtonParent", crouchButtonParent);
     f("crouchButton", crouchButton);
-    f("crouchButtonScript", crouchButtonScript);
+    f("crouchButtonScript", crouchButtonScript, engine::carrying<playerCrawl>());
     f("optionButton", optionButton);
     f("NotStand", NotStand);
     f("playerLandHard", playerLandHard);
     f("PlayerIsFalling", PlayerIsFalling);
     f("fallHurtBad", fallHurtBad);
     f("fallDead", fallDead);
-    f("playerLandAnim", playerLandAnim);
+    f("playerLandAnim", playerLandAnim, engine::carrying("ClipPlayer"));
     f("landHardSound", landHardSound);
     f("landSoundPlayed", landSoundPlayed);
-    f("lookMovement", lookMovement);
+    f("lookMovement", lookMovement, engine::carrying<CameraFollowExample>());
     f("joystickParent", joystickParent);
-    f("bloodScreenHit", bloodScreenHit);
+    f("bloodScreenHit", bloodScreenHit, engine::optional("not used by the controller"));
     f("playerRestart", playerRestart);
     f("HexmaHuntMusicHolderNightmare", HexmaHuntMusicHolderNightmare);
     f("HexmaHuntMusicHolderHalloween", HexmaHuntMusicHolderHalloween);
@@ -88,7 +89,7 @@ void FPSControllerNEW::fields(Fields& f) {
     f("resetSwipeToZero", resetSwipeToZero);
     f("fallTwoTimes", fallTwoTimes);
     f("onElevator", onElevator);
-    f("momSpider", momSpider);
+    f("momSpider", momSpider, kLater);
 }
 
 void FPSControllerNEW::methods(Methods& m) {

@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "player/FPSControllerNEW.h"
 #include "utilities/Fades.h"
+#include "utilities/FieldRules.h"
 #include "utilities/HouseNames.h"
 
 using namespace engine;
@@ -13,11 +14,11 @@ using namespace engine;
 namespace hexma {
 
 void playerCrawl::fields(Fields& f) {
-    f("player", player);
+    f("player", player, engine::carrying<FPSControllerNEW>());
     f("playerHead", playerHead);
     f("hexmaParent", hexmaParent);
-    f("hexma", hexma);
-    f("soundHolder", soundHolder);
+    f("hexma", hexma, engine::optional("not used by the crouch"));
+    f("soundHolder", soundHolder, kLater);
     f("PlayerHukarSig", PlayerHukarSig);
     f("playerIsStuck", playerIsStuck);
     f("standTexture", standTexture);
