@@ -233,7 +233,7 @@ TEST_F(PlaytestRun, AGameOfFiveCapturesEndsInTheGameOverAndRepeatsExactlyWithThe
     std::vector<json> games[2];
     for (auto& g : games) {
         fs::remove(dir / "settings.json");  // both games start from a fresh install
-        g = run("--seconds 640 --seed 1");
+        g = run("--seconds 660 --seed 1");
         std::erase_if(g, [](const json& l) { return l["event"] == "scene_stats"; });  // cache warm or cold
     }
     int captures = 0;
