@@ -8,7 +8,6 @@
 #include "enemy/HexmaFootstep.h"
 #include "enemy/BedEyes.h"
 #include "enemy/NoiseMarkers.h"
-#include "enemy/PeerFields.h"
 #include "enemy/SaunaAndCar.h"
 #include "flow/Achievements.h"
 #include "flow/playerCaughtUnderBed.h"
@@ -32,8 +31,9 @@
 #include "utilities/CaptureRequests.h"
 #include "utilities/Fades.h"
 #include "utilities/FieldRules.h"
-#include "utilities/SettingsKeys.h"
 #include "utilities/HouseNames.h"
+#include "utilities/LaterSeams.h"
+#include "utilities/SettingsKeys.h"
 
 namespace hexma {
 
@@ -364,7 +364,7 @@ engine::SceneObject* EnemyAIHexma::huntFader() const {
     return HexmaHuntMusicHolder.get();
 }
 
-void EnemyAIHexma::setHuntMusic(bool on) { peer::writeBool(huntFader(), "fadeUpDownHexmaHunt", "startFade", on); }
+void EnemyAIHexma::setHuntMusic(bool on) { later::kHuntStartFade.write(huntFader(), on); }
 
 void EnemyAIHexma::laugh(Laugh which) {
     auto* voice = carried<HexmaSounds>(hexmaSounds);
@@ -458,16 +458,16 @@ void EnemyAIHexma::teddyAndEyeColour() {
         setEyeColour(kEyeRed);
         hexmaEyeColorTimerOn = true;
         hexmaEyeColorTimer = 0;
-        peer::writeBool(teddyMusicHolder.get(), "fadeUpDownTeddyMusic", "startFade", true);
-        peer::writeBool(momSpiderHead.get(), "MomSpiderHead", "redEyeOn", true);
+        later::kTeddyStartFade.write(teddyMusicHolder.get(), true);
+        later::kMomRedEye.write(momSpiderHead.get(), true);
     } else if (hexmaEyeColorTimerOn) {
         hexmaEyeColorTimer += dt();
         if (hexmaEyeColorTimer > 7.0f) {
             hexmaEyeColorTimerOn = false;
             hexmaEyeColorTimer = 0;
             setEyeColour(kEyeGrey);
-            peer::writeBool(teddyMusicHolder.get(), "fadeUpDownTeddyMusic", "startFade", false);
-            peer::writeBool(momSpiderHead.get(), "MomSpiderHead", "redEyeOn", false);
+            later::kTeddyStartFade.write(teddyMusicHolder.get(), false);
+            later::kMomRedEye.write(momSpiderHead.get(), false);
         }
     }
 }
@@ -1096,7 +1096,7 @@ void EnemyAIHexma::newNav() {
 }
 
 void EnemyAIHexma::cleaning() {
-    if (gameController) gameController->sendMessage("cleanUp");
+    later::kCleanUp.call(gameController.get());
 }
 
 void EnemyAIHexma::resetLockedDoorSee() { startSequence(resetLockedDoorSeeSeq()); }
@@ -1217,8 +1217,8 @@ void EnemyAIHexma::theHit() {
     if (playerHukaKnappParent) playerHukaKnappParent->setActive(false);
     crossFade("Hit");
     requestCatch();
-    peer::writeBool(huntFader(), "fadeUpDownHexmaHunt", "hexmaSmackPlayer", true);
-    peer::writeBool(huntFader(), "fadeUpDownHexmaHunt", "playerCaught", true);
+    later::kHuntSmack.write(huntFader(), true);
+    later::kHuntPlayerCaught.write(huntFader(), true);
 }
 
 void EnemyAIHexma::disableHeadFollow() {

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneNames.h"
 #include "engine/core/Trace.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/render/Camera.h"
@@ -12,7 +13,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/Store.h"
 #include "flow/Achievements.h"
-#include "flow/BehaviourSeams.h"
 #include "flow/playerDead.h"
 #include "player/CameraFollowExample.h"
 #include "player/FPSControllerNEW.h"
@@ -20,8 +20,8 @@
 #include "player/Sensitivity.h"
 #include "utilities/Fades.h"
 #include "utilities/FieldRules.h"
+#include "utilities/LaterSeams.h"
 #include "utilities/SettingsKeys.h"
-#include "engine/core/SceneNames.h"
 
 namespace hexma {
 
@@ -324,7 +324,7 @@ void StartNewDay::placeSpiderMom() {
     if (auto* mom = SpiderMom.get()) {
         if (auto* start = SpiderMomStartPos.get()) mom->setPositionAndRotation(start->position(), start->rotation());
         mom->setActive(false);
-        enableComponent(mom, "MomSpiderHead");
+        later::kMomSpiderType.enable(mom);
         if (auto* agent = mom->getComponent<engine::NavAgent>()) agent->setEnabled(true);
     }
     setActive(SpiderMomEyes.get(), true);
@@ -350,17 +350,19 @@ void StartNewDay::handOverControl(bool firstDay) {
 engine::Sequence StartNewDay::newDay() {
     enterDay(daysCounter + 1);
     const bool adDay = daysCounter >= 3 && daysCounter <= 5;
+    // The ad controller (found by its type anywhere in the scene) is told the game goes on.
+    auto adController = [] { return engine::Engine::current().findObjectOfType(later::kAds.declaration().type); };
     auto adFlags = [](engine::Component* ads) {
-        writeField(ads, "playerWinOrLose", false);
-        writeField(ads, "isStartingFromMenu", false);
-        writeField(ads, "playerStillInGame", true);
+        later::kAdsWinOrLose.write(ads, false);
+        later::kAdsFromMenu.write(ads, false);
+        later::kAdsStillInGame.write(ads, true);
     };
-    if (adDay) adFlags(engine::Engine::current().findObjectOfType("FetchAds"));
+    if (adDay) adFlags(adController());
     co_await wait(1.0f);
-    auto* ads = adDay ? dynamic_cast<engine::Behaviour*>(engine::Engine::current().findObjectOfType("FetchAds")) : nullptr;
+    engine::Component* ads = adDay ? adController() : nullptr;
     if (ads) adFlags(ads);
     // The ad controller resumes the morning itself; without one (or without ShowAd) go straight on.
-    if (!ads || !ads->invoke("ShowAd")) startSequence(newDayAfterADS());
+    if (!ads || !later::kShowAd.call(&ads->object())) startSequence(newDayAfterADS());
     stopChaseFade();
 }
 
@@ -520,17 +522,17 @@ void StartNewDay::enableHexmaBrain() {
 }
 
 void StartNewDay::playStartTextSound() {
-    callMethod(soundHolder.get(), "SoundEffectsPlayerInBed", "startTextSound");
+    later::kStartTextSound.call(soundHolder.get());
 }
 
-void StartNewDay::fadeUpBackground() { writeField(soundHolder2.get(), "backgroundSound", "fadeUp", true); }
+void StartNewDay::fadeUpBackground() { later::kBackgroundFadeUp.write(soundHolder2.get(), true); }
 
 void StartNewDay::stopChaseFade() {
     engine::SceneObject* chase = on(keys::NightMareOnOff)   ? hexmaHuntMusicHolderNightmare.get()
                                  : on(keys::HalloweenOnOff) ? hexmaHuntMusicHolderHalloween.get()
                                  : on(keys::ChristmasOnOff) ? hexmaHuntMusicHolderChristmas.get()
                                                             : hexmaHuntMusicHolder.get();
-    writeField(chase, "fadeUpDownHexmaHunt", "startFade", false);
+    later::kHuntStartFade.write(chase, false);
 }
 
 void StartNewDay::enableCameraFollow() {
@@ -539,7 +541,7 @@ void StartNewDay::enableCameraFollow() {
 }
 
 void StartNewDay::showExtraDayText() {
-    writeField(playerGetExtraDay.get(), "HexmaGoneText", "textOnOff", true);
+    later::kGoneTextOn.write(playerGetExtraDay.get(), true);
 }
 
 }  // namespace hexma

@@ -5,16 +5,16 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/HeadLookAt.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneNames.h"
 #include "engine/core/Trace.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
-#include "flow/BehaviourSeams.h"
 #include "flow/CaptureShared.h"
 #include "flow/StartNewDay.h"
 #include "flow/hexmaRestart.h"
+#include "flow/playerCaught.h"
 #include "items/InventoryController.h"
 #include "items/PickUp.h"
-#include "flow/playerCaught.h"
 #include "player/CameraFollowExample.h"
 #include "player/PlayerFreeze.h"
 #include "player/FPSControllerNEW.h"
@@ -22,8 +22,8 @@
 #include "player/playerCrawl.h"
 #include "utilities/Fades.h"
 #include "utilities/FieldRules.h"
+#include "utilities/LaterSeams.h"
 #include "utilities/SettingsKeys.h"
-#include "engine/core/SceneNames.h"
 
 namespace hexma {
 
@@ -60,8 +60,8 @@ void endDay::fields(engine::Fields& f) {
     f("bedButton1", bedButton1);
     f("bedButton2", bedButton2);
     f("bedButton3", bedButton3);
-    f("dropButtonHolder", dropButtonHolder, kLater);
-    f("shootButtonHolder", shootButtonHolder, kLater);
+    f("dropButtonHolder", dropButtonHolder);
+    f("shootButtonHolder", shootButtonHolder);
     f("coffinButton1", coffinButton1, kLater);
     f("coffinButton2", coffinButton2, kLater);
     f("carButton", carButton, kLater);
@@ -69,13 +69,13 @@ void endDay::fields(engine::Fields& f) {
     f("trapButton", trapButton, kLater);
     f("trapBar", trapBar, kLater);
     f("brunnsvevButton", brunnsvevButton, kLater);
-    f("sprayButton", sprayButton, kLater);
-    f("remoteButton", remoteButton, kLater);
-    f("remoteAndSprayButtonParent", remoteAndSprayButtonParent, kLater);
-    f("spraySoundHolder", spraySoundHolder, kLater);
+    f("sprayButton", sprayButton);
+    f("remoteButton", remoteButton);
+    f("remoteAndSprayButtonParent", remoteAndSprayButtonParent);
+    f("spraySoundHolder", spraySoundHolder);
     f("bastuSteamHolder", bastuSteamHolder, kLater);
     f("DoorHolder", DoorHolder, kLater);
-    f("PickUpHolder", PickUpHolder);
+    f("PickUpHolder", PickUpHolder, engine::carrying<PickUp>());
     f("soundHolder2", soundHolder2);
     f("Sound1", Sound1, kLater);
     f("Sound2", Sound2, kLater);
@@ -121,12 +121,12 @@ void endDay::beartrapDestroy() { destroyBearTraps(); }
 
 engine::Sequence endDay::EndDay() {
     if (enDayStart) co_return;
-    writeField(soundHolder2.get(), "backgroundSound", "fadeDown", true);
+    later::kBackgroundFadeDown.write(soundHolder2.get(), true);
     enDayStart = true;
     engine::Trace::line("day_end").field("day", StartNewDay::daysCounter).end();
     co_await wait(2.0f);
 
-    callMethod(soundHolder2.get(), "backgroundSound", "changeBackgroundHouse");
+    later::kBackgroundToHouse.call(soundHolder2.get());
     fadeOutCaptureMusic(teddyMusicHolder.get(), {hexmaHuntMusicHolderNightmare.get(), hexmaHuntMusicHolderHalloween.get(),
                                                   hexmaHuntMusicHolderChristmas.get(), hexmaHuntMusicHolder.get()});
     if (auto* inv = carried<InventoryController>(gameController)) {
@@ -140,20 +140,20 @@ engine::Sequence endDay::EndDay() {
 
     setActive(PlayerEyes.get(), true);
     setActive(PlayerHeadSpider.get(), false);
-    writeField(momSpiderHuntMusic.get(), "momSpiderSounds", "fadeUp", false);
-    writeField(momSpiderHuntMusic.get(), "momSpiderSounds", "fadeDown", true);
+    later::kMomSoundsFadeUp.write(momSpiderHuntMusic.get(), false);
+    later::kMomSoundsFadeDown.write(momSpiderHuntMusic.get(), true);
     if (auto* look = carried<CameraFollowExample>(PlayerEyes)) look->rotationx = 0;
-    writeField(elevator.get(), "elevatorController", "testButtonDoors", true);
+    later::kElevatorTestDoors.write(elevator.get(), true);
     destroyAllNamed(kPlayerRagdoll);
     co_await wait(3.0f);
 
     putPlayerBack();
     resetHexma();
     resetMomSpider();
-    writeField(elevator.get(), "elevatorController", "doorsMoving", false);
+    later::kElevatorDoorsMoving.write(elevator.get(), false);
     for (const Obj* h : {&huntMusicHolder, &huntNightmareMusicHolder, &huntHalloweenMusicHolder,
                          &huntChristmasMusicHolder})
-        writeField(h->get(), "fadeUpDownHexmaHunt", "playerSpiderCellar", false);
+        later::kHuntSpiderCellar.write(h->get(), false);
     restoreThemeMusic();
     if (auto* look = carried<engine::HeadLookAt>(boneController))
         look->setEnabled(true);
@@ -161,7 +161,7 @@ engine::Sequence endDay::EndDay() {
         restart->playerDead = false;
     setActive(HexmaEyeLock.get(), false);
     setActive(HexmaBlindSensor.get(), false);
-    if (Spider && Spider->activeInHierarchy()) callMethod(Spider.get(), "spiderControll", "hexmaCaughtPlayerReset");
+    if (Spider && Spider->activeInHierarchy()) later::kSpiderReset.call(Spider.get());
     openPrison();
     startMorning();
 }
@@ -179,7 +179,7 @@ void endDay::putPlayerBack() {
     }
     if (playerHead) playerHead->setLocalRotation(engine::Quat::identity());
 
-    writeField(DoorHolder.get(), "openDoors", "playerTaken", false);
+    later::kDoorsTaken.write(DoorHolder.get(), false);
     if (auto* hand = carried<PickUp>(PickUpHolder)) hand->playerTaken = hand->dropObject = false;
     if (auto* captures = carried<playerCaught>(Player)) {
         captures->soundPlaying = false;
@@ -227,10 +227,11 @@ void endDay::resetHexma() {
 
 void endDay::resetMomSpider() {
     auto* mom = momSpider.get();
-    for (const char* f : {"playerCaught", "playerClose", "Hunting", "seePlayer", "keepGoing", "LookingAtPlayer"})
-        writeField(mom, "MomSpiderHead", f, false);
-    writeField(mom, "MomSpiderHead", "startWait", true);
-    writeField(mom, "MomSpiderHead", "momHaveScreamed", false);
+    for (const auto* f : {&later::kMomCaught, &later::kMomClose, &later::kMomHunting, &later::kMomSeePlayer,
+                          &later::kMomKeepGoing, &later::kMomLooking})
+        f->write(mom, false);
+    later::kMomStartWait.write(mom, true);
+    later::kMomScreamed.write(mom, false);
     for (const Obj* o : {&spiderMomScream, &spiderMomGetShotScream, &momSpider}) setActive(o->get(), false);
 }
 
@@ -239,11 +240,11 @@ void endDay::restoreThemeMusic() {
                                 : on(keys::HalloweenOnOff) ? std::pair{hexmaHuntMusicHolderHalloween.get(), halloweenMusicHolder.get()}
                                 : on(keys::ChristmasOnOff) ? std::pair{hexmaHuntMusicHolderChristmas.get(), christmasMusicHolder.get()}
                                                            : std::pair{hexmaHuntMusicHolder.get(), mainMusicHolder.get()};
-    writeField(chase, "fadeUpDownHexmaHunt", "startFade", false);
-    writeField(music, "backgroundMusic", "fadeDown", false);
-    writeField(music, "backgroundMusic", "fadeUp", true);
-    writeField(spiderCellarMusicHolder.get(), "backgroundMusic", "fadeDown", true);
-    writeField(spiderCellarMusicHolder.get(), "backgroundMusic", "fadeUp", false);
+    later::kHuntStartFade.write(chase, false);
+    later::kMusicFadeDown.write(music, false);
+    later::kMusicFadeUp.write(music, true);
+    later::kMusicFadeDown.write(spiderCellarMusicHolder.get(), true);
+    later::kMusicFadeUp.write(spiderCellarMusicHolder.get(), false);
 }
 
 void endDay::openPrison() {
@@ -252,7 +253,7 @@ void endDay::openPrison() {
     her->playerInPrison = her->prisondoorClosed = false;
     setActive(cameraSee.get(), false);
     setActive(prisonGallerColliders.get(), false);
-    enableComponent(camLampa.get(), "camLampBlink", false);
+    later::kLampBlinkType.enable(camLampa.get(), false);
     if (kPrisonDoor.present() && prisonDoor) {
         prisonDoor->setTag("Untagged");
         if (auto* clips = prisonDoor->getComponent<engine::ClipPlayer>()) clips->play("prisondoorOpen");
@@ -261,9 +262,9 @@ void endDay::openPrison() {
 
 void endDay::startMorning() {
     beginNextMorning(mittPrick.get(), playerBedAnim.get(), gameController.get(), daysCountHolder.get());
-    writeField(Sound1.get(), "backgroundSound", "fadeDown", true);
-    writeField(Sound3.get(), "backgroundSound", "fadeDown", true);
-    writeField(Sound2.get(), "backgroundSound", "fadeUp", true);
+    later::kBackgroundFadeDown.write(Sound1.get(), true);
+    later::kBackgroundFadeDown.write(Sound3.get(), true);
+    later::kBackgroundFadeUp.write(Sound2.get(), true);
     beartrapDestroy();
     enDayStart = false;
     destroyAllNamed(kBearTrap);

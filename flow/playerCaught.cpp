@@ -8,7 +8,6 @@
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Graphic.h"
-#include "flow/BehaviourSeams.h"
 #include "flow/CaptureShared.h"
 #include "flow/endDay.h"
 #include "flow/hexmaRestart.h"
@@ -22,8 +21,9 @@
 #include "player/playerCrawl.h"
 #include "utilities/Fades.h"
 #include "utilities/FieldRules.h"
-#include "utilities/SettingsKeys.h"
 #include "utilities/HouseNames.h"
+#include "utilities/LaterSeams.h"
+#include "utilities/SettingsKeys.h"
 
 namespace hexma {
 
@@ -62,7 +62,7 @@ void playerCaught::fields(engine::Fields& f) {
     f("playerHukaKnapp", playerHukaKnapp, engine::carrying<playerCrawl>());
     f("footstepScriptHolder", footstepScriptHolder, engine::carrying<Footsteps>());
     f("dooropener", dooropener, kLater);
-    f("seeHolder", seeHolder);
+    f("seeHolder", seeHolder, engine::carrying<PickUp>());
     f("soundHolder", soundHolder, kLater);
     f("gameController", gameController, engine::carrying<endDay>());
     f("player", player, engine::carrying<FPSControllerNEW>());
@@ -201,7 +201,7 @@ void playerCaught::takeControl(engine::SceneObject* turnTarget, Extra extra, boo
     for (const Obj* o : {&trapBar, &bedButton1, &bedButton2, &bedButton3}) setActive(o->get(), false);
     if (hideHidingButtons)
         for (const Obj* o : {&CoffinButton1, &CoffinButton2, &CarButton}) setActive(o->get(), false);
-    writeField(dooropener.get(), "openDoors", "playerTaken", true);
+    later::kDoorsTaken.write(dooropener.get(), true);
     if (auto* hand = carried<PickUp>(seeHolder)) hand->playerTaken = true;
     if (auto* inv = carried<InventoryController>(gameController)) {
         inv->CheckInventory();
@@ -216,7 +216,7 @@ engine::Sequence playerCaught::faceHexma(bool firstFrame) {
     if (!soundPlaying) {
         soundPlaying = true;
         const bool nightmare = engine::Store::read(keys::NightMareOnOff) == 1;
-        callMethod(soundHolder.get(), "soundEffects", nightmare ? "playerCaughtNightmare" : "playerCaught");
+        (nightmare ? later::kSoundCaughtNightmare : later::kSoundCaught).call(soundHolder.get());
     }
     if (lastTime()) {
         co_await wait(0.75f);

@@ -6,7 +6,6 @@
 #include "engine/anim/HeadLookAt.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
-#include "flow/BehaviourSeams.h"
 #include "flow/CaptureShared.h"
 #include "flow/StartNewDay.h"
 #include "flow/hexmaRestart.h"
@@ -18,6 +17,7 @@
 #include "utilities/Fades.h"
 #include "utilities/FieldRules.h"
 #include "utilities/HouseNames.h"
+#include "utilities/LaterSeams.h"
 
 namespace hexma {
 
@@ -34,18 +34,18 @@ void playerCaughtUnderBed::fields(engine::Fields& f) {
     f("Player", Player, engine::carrying<playerCaught>());
     f("gameController", gameController, engine::carrying<hexmaRestart>());
     f("DoorHolder", DoorHolder, kLater);
-    f("PickUpHolder", PickUpHolder);
+    f("PickUpHolder", PickUpHolder, engine::carrying<PickUp>());
     f("playerCam", playerCam);
-    f("dropButtonHolder", dropButtonHolder, kLater);
-    f("shootButtonHolder", shootButtonHolder, kLater);
-    f("dropButton", dropButton, kLater);
+    f("dropButtonHolder", dropButtonHolder);
+    f("shootButtonHolder", shootButtonHolder);
+    f("dropButton", dropButton);
     f("playerInBedCam", playerInBedCam);
     f("PlayerStartPos", PlayerStartPos);
     f("joystick", joystick);
     f("crouchButton", crouchButton);
     f("optionButton", optionButton);
-    f("spraySoundholder", spraySoundholder, kLater);
-    f("remoteAndSprayButtonParent", remoteAndSprayButtonParent, kLater);
+    f("spraySoundholder", spraySoundholder);
+    f("remoteAndSprayButtonParent", remoteAndSprayButtonParent);
     f("bastuSteamHolder", bastuSteamHolder, kLater);
     f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
     f("boneController", boneController, engine::carrying("HeadLookAt"));
@@ -99,7 +99,7 @@ engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
     engine::Trace::line("day_end").field("day", StartNewDay::daysCounter).end();
     co_await wait(2.0f);
 
-    writeField(soundHolder2.get(), "backgroundSound", "fadeDown", true);
+    later::kBackgroundFadeDown.write(soundHolder2.get(), true);
     co_await wait(3.0f);
 
     destroyAllNamed(kPlayerRagdoll);
@@ -110,7 +110,7 @@ engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
         inv->CheckInventory();
         inv->NoObjectText();
     }
-    writeField(DoorHolder.get(), "openDoors", "playerTaken", true);
+    later::kDoorsTaken.write(DoorHolder.get(), true);
     auto* hand = carried<PickUp>(PickUpHolder);
     if (hand) hand->playerTaken = true;
     playerStop = names::kMainCamera.find();
@@ -120,7 +120,7 @@ engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
     if (hand) hand->dropObject = true;
     co_await wait(0.1f);
 
-    writeField(DoorHolder.get(), "openDoors", "playerTaken", false);
+    later::kDoorsTaken.write(DoorHolder.get(), false);
     if (auto* freed = carried<PickUp>(PickUpHolder)) freed->playerTaken = false;
     auto* player = Player.get();
     if (auto* captures = carried<playerCaught>(Player)) captures->stopFOV = false;  // as the end of day does

@@ -10,7 +10,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/store/Store.h"
-#include "flow/BehaviourSeams.h"
 #include "player/CameraFollowExample.h"
 #include "player/Footsteps.h"
 #include "player/NewJoystickScript.h"
@@ -19,8 +18,9 @@
 #include "utilities/CaptureRequests.h"
 #include "utilities/Fades.h"
 #include "utilities/FieldRules.h"
-#include "utilities/SettingsKeys.h"
 #include "utilities/HouseNames.h"
+#include "utilities/LaterSeams.h"
+#include "utilities/SettingsKeys.h"
 
 using namespace engine;
 
@@ -331,7 +331,7 @@ void FPSControllerNEW::checkSurface() {
     if (names::kSnow.is(ground) && fs) fs->setSurface(S::Snow);
     if (kSpiderCellar.is(ground)) onElevator = false;
     if (kSpiderCellarFloor.is(ground)) {
-        if (momSpider) writeField(momSpider.get(), "MomSpiderHead", "playerInHidingSpot", false);
+        if (momSpider) later::kMomInHidingSpot.write(momSpider.get(), false);
         onElevator = false;
     }
     if (kElevator.on(ground)) onElevator = true;
@@ -393,7 +393,7 @@ void FPSControllerNEW::landing() {
             }
         setSpeeds(kStandForward, kStandBackward, kStandSidestep);
         landSoundPlayed = false;
-        if (soundHolder) soundHolder->sendMessage("playerLandJumpSound");
+        later::kSoundLandJump.call(soundHolder.get());
         fallSound(false);
     }
     timeInAir = 0;
@@ -468,8 +468,8 @@ void FPSControllerNEW::PlayerLandBad() {
     if (Store::read(keys::NightMareOnOff) == 1) music = &HexmaHuntMusicHolderNightmare;
     else if (Store::read(keys::HalloweenOnOff) == 1) music = &HexmaHuntMusicHolderHalloween;
     else if (Store::read(keys::ChristmasOnOff) == 1) music = &HexmaHuntMusicHolderChristmas;
-    writeField(music->get(), "fadeUpDownHexmaHunt", "hexmaSmackPlayer", true);
-    writeField(music->get(), "fadeUpDownHexmaHunt", "playerCaught", true);
+    later::kHuntSmack.write(music->get(), true);
+    later::kHuntPlayerCaught.write(music->get(), true);
     hexma::setActive(footstepScriptHolder.get(), false);
     if (auto* captures = carried<CaptureRequests>(Player)) captures->playerFallDead = true;
 }

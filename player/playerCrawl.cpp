@@ -8,6 +8,7 @@
 #include "utilities/Fades.h"
 #include "utilities/FieldRules.h"
 #include "utilities/HouseNames.h"
+#include "utilities/LaterSeams.h"
 
 using namespace engine;
 
@@ -70,7 +71,7 @@ void playerCrawl::crouch() {
     }
     if (playerHead) playerHead->setLocalPosition({0, kCrouchHeadY, 0});
     PlayerHukarSig = true;
-    if (soundHolder) soundHolder->sendMessage("hukarSig");
+    later::kSoundCrouch.call(soundHolder.get());
     show(crouchTexture.get());
 }
 
@@ -84,7 +85,7 @@ void playerCrawl::rise() {
     }
     if (playerHead) playerHead->setLocalPosition({0, kStandHeadY, 0});
     PlayerHukarSig = false;
-    if (soundHolder) soundHolder->sendMessage("standUp");
+    later::kSoundStandUp.call(soundHolder.get());
     show(standTexture.get());
 }
 
