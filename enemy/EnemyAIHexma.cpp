@@ -27,6 +27,7 @@
 #include "player/FPSControllerNEW.h"
 #include "player/HidingSeams.h"
 #include "player/playerCrawl.h"
+#include "themes_audio/HuntMusic.h"
 #include "themes_audio/soundEffects.h"
 #include "utilities/CaptureRequests.h"
 #include "utilities/Fades.h"
@@ -100,7 +101,7 @@ void EnemyAIHexma::fields(engine::Fields& f) {
     f("engineStartSound", engineStartSound, kLater);
     f("ObjectHolder", ObjectHolder, kLater);
     f("Spider", Spider, kLater);
-    f("playerSounds", playerSounds, kLater);
+    f("playerSounds", playerSounds, engine::carrying<soundEffects>());
     f("bastuDoor", bastuDoor, kLater);
     f("bastuDoorCarv", bastuDoorCarv, kLater);
     f("bearTrap", bearTrap, kLater);
@@ -109,10 +110,10 @@ void EnemyAIHexma::fields(engine::Fields& f) {
     f("hexmaSounds", hexmaSounds, engine::carrying<HexmaSounds>());
     f("hexmaEyeColor", hexmaEyeColor, engine::carrying("MeshRenderer"));
     f("teddyMusicHolder", teddyMusicHolder, kLater);
-    f("HexmaHuntMusicHolder", HexmaHuntMusicHolder);
-    f("HexmaHuntMusicHolderNightmare", HexmaHuntMusicHolderNightmare);
-    f("HexmaHuntMusicHolderHalloween", HexmaHuntMusicHolderHalloween);
-    f("HexmaHuntMusicHolderChristmas", HexmaHuntMusicHolderChristmas);
+    f("HexmaHuntMusicHolder", HexmaHuntMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
+    f("HexmaHuntMusicHolderNightmare", HexmaHuntMusicHolderNightmare, engine::carrying<fadeUpDownHexmaHunt>());
+    f("HexmaHuntMusicHolderHalloween", HexmaHuntMusicHolderHalloween, engine::carrying<fadeUpDownHexmaHunt>());
+    f("HexmaHuntMusicHolderChristmas", HexmaHuntMusicHolderChristmas, engine::carrying<fadeUpDownHexmaHunt>());
     f("momSpiderHead", momSpiderHead, kLater);
     f("hexmaCloseTrigger", hexmaCloseTrigger, engine::carrying("HexmaCloseSensor"));
     f("hexmaRagdoll", hexmaRagdoll, kLater);
@@ -357,14 +358,16 @@ void EnemyAIHexma::resume() {
     setWalkRate(hexmaIsFollow ? hexmasAnimFollowSpeed : walkAnimSpeed);
 }
 
-engine::SceneObject* EnemyAIHexma::huntFader() const {
-    if (engine::Store::read(keys::NightMareOnOff) == 1) return HexmaHuntMusicHolderNightmare.get();
-    if (engine::Store::read(keys::HalloweenOnOff) == 1) return HexmaHuntMusicHolderHalloween.get();
-    if (engine::Store::read(keys::ChristmasOnOff) == 1) return HexmaHuntMusicHolderChristmas.get();
-    return HexmaHuntMusicHolder.get();
+fadeUpDownHexmaHunt* EnemyAIHexma::huntFader() const {
+    if (engine::Store::read(keys::NightMareOnOff) == 1) return carried<fadeUpDownHexmaHunt>(HexmaHuntMusicHolderNightmare);
+    if (engine::Store::read(keys::HalloweenOnOff) == 1) return carried<fadeUpDownHexmaHunt>(HexmaHuntMusicHolderHalloween);
+    if (engine::Store::read(keys::ChristmasOnOff) == 1) return carried<fadeUpDownHexmaHunt>(HexmaHuntMusicHolderChristmas);
+    return carried<fadeUpDownHexmaHunt>(HexmaHuntMusicHolder);
 }
 
-void EnemyAIHexma::setHuntMusic(bool on) { later::kHuntStartFade.write(huntFader(), on); }
+void EnemyAIHexma::setHuntMusic(bool on) {
+    if (auto* hunt = huntFader()) hunt->startFade = on;
+}
 
 void EnemyAIHexma::laugh(Laugh which) {
     auto* voice = carried<HexmaSounds>(hexmaSounds);
@@ -1217,8 +1220,7 @@ void EnemyAIHexma::theHit() {
     if (playerHukaKnappParent) playerHukaKnappParent->setActive(false);
     crossFade("Hit");
     requestCatch();
-    later::kHuntSmack.write(huntFader(), true);
-    later::kHuntPlayerCaught.write(huntFader(), true);
+    if (auto* hunt = huntFader()) hunt->hexmaSmackPlayer = hunt->playerCaught = true;
 }
 
 void EnemyAIHexma::disableHeadFollow() {

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "flow/StartNewDay.h"
 #include "flow/endDay.h"
+#include "themes_audio/HuntMusic.h"
 #include "utilities/Fades.h"
 #include "utilities/LaterSeams.h"
 
@@ -11,7 +12,8 @@ namespace hexma {
 
 void fadeOutCaptureMusic(engine::SceneObject* teddyMusic, std::initializer_list<engine::SceneObject*> chaseFaders) {
     later::kTeddyPlayerCaught.write(teddyMusic, true);
-    for (auto* f : chaseFaders) later::kHuntPlayerCaught.write(f, true);
+    for (auto* f : chaseFaders)
+        if (auto* hunt = f ? f->getComponent<fadeUpDownHexmaHunt>() : nullptr) hunt->playerCaught = true;
 }
 
 int destroyAllNamed(const engine::SceneName& name) {

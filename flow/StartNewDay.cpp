@@ -18,6 +18,9 @@
 #include "player/FPSControllerNEW.h"
 #include "player/Footsteps.h"
 #include "player/Sensitivity.h"
+#include "themes_audio/BackgroundAudio.h"
+#include "themes_audio/HuntMusic.h"
+#include "themes_audio/soundEffects.h"
 #include "utilities/Fades.h"
 #include "utilities/FieldRules.h"
 #include "utilities/LaterSeams.h"
@@ -88,16 +91,16 @@ void StartNewDay::fields(engine::Fields& f) {
     f("SpiderMomEyes", SpiderMomEyes, kLater);
     f("SpiderMomStartPos", SpiderMomStartPos, kLater);
     f("MomCrawl", MomCrawl, kLater);
-    f("soundHolder", soundHolder);
-    f("soundHolder2", soundHolder2);
+    f("soundHolder", soundHolder, engine::carrying<SoundEffectsPlayerInBed>());
+    f("soundHolder2", soundHolder2, engine::carrying<backgroundSound>());
     f("musicHolder", musicHolder, engine::carrying("AudioSource"));
     f("musicHolderNightmare", musicHolderNightmare, engine::carrying("AudioSource"));
     f("musicHolderHalloween", musicHolderHalloween, engine::carrying("AudioSource"));
     f("musicHolderChristmas", musicHolderChristmas, engine::carrying("AudioSource"));
-    f("hexmaHuntMusicHolder", hexmaHuntMusicHolder);
-    f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare);
-    f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween);
-    f("hexmaHuntMusicHolderChristmas", hexmaHuntMusicHolderChristmas);
+    f("hexmaHuntMusicHolder", hexmaHuntMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderChristmas", hexmaHuntMusicHolderChristmas, engine::carrying<fadeUpDownHexmaHunt>());
     f("KnarrandeGolv", KnarrandeGolv, engine::group());
     f("KnarrandeGolvExtreme", KnarrandeGolvExtreme, engine::group());
     f("tavla", tavla);
@@ -522,17 +525,19 @@ void StartNewDay::enableHexmaBrain() {
 }
 
 void StartNewDay::playStartTextSound() {
-    later::kStartTextSound.call(soundHolder.get());
+    if (auto* sting = carried<SoundEffectsPlayerInBed>(soundHolder)) sting->startTextSound();
 }
 
-void StartNewDay::fadeUpBackground() { later::kBackgroundFadeUp.write(soundHolder2.get(), true); }
+void StartNewDay::fadeUpBackground() {
+    if (auto* ambience = carried<backgroundSound>(soundHolder2)) ambience->fadeUp = true;
+}
 
 void StartNewDay::stopChaseFade() {
-    engine::SceneObject* chase = on(keys::NightMareOnOff)   ? hexmaHuntMusicHolderNightmare.get()
-                                 : on(keys::HalloweenOnOff) ? hexmaHuntMusicHolderHalloween.get()
-                                 : on(keys::ChristmasOnOff) ? hexmaHuntMusicHolderChristmas.get()
-                                                            : hexmaHuntMusicHolder.get();
-    later::kHuntStartFade.write(chase, false);
+    const Obj& chase = on(keys::NightMareOnOff)   ? hexmaHuntMusicHolderNightmare
+                       : on(keys::HalloweenOnOff) ? hexmaHuntMusicHolderHalloween
+                       : on(keys::ChristmasOnOff) ? hexmaHuntMusicHolderChristmas
+                                                  : hexmaHuntMusicHolder;
+    if (auto* hunt = carried<fadeUpDownHexmaHunt>(chase)) hunt->startFade = false;
 }
 
 void StartNewDay::enableCameraFollow() {

@@ -20,6 +20,8 @@
 #include "player/FPSControllerNEW.h"
 #include "player/HidingPlaces.h"
 #include "player/playerCrawl.h"
+#include "themes_audio/BackgroundAudio.h"
+#include "themes_audio/HuntMusic.h"
 #include "utilities/Fades.h"
 #include "utilities/FieldRules.h"
 #include "utilities/LaterSeams.h"
@@ -76,29 +78,29 @@ void endDay::fields(engine::Fields& f) {
     f("bastuSteamHolder", bastuSteamHolder, kLater);
     f("DoorHolder", DoorHolder, kLater);
     f("PickUpHolder", PickUpHolder, engine::carrying<PickUp>());
-    f("soundHolder2", soundHolder2);
-    f("Sound1", Sound1, kLater);
-    f("Sound2", Sound2, kLater);
-    f("Sound3", Sound3, kLater);
+    f("soundHolder2", soundHolder2, engine::carrying<backgroundSound>());
+    f("Sound1", Sound1, kLater.carrying<backgroundSound>());
+    f("Sound2", Sound2, kLater.carrying<backgroundSound>());
+    f("Sound3", Sound3, kLater.carrying<backgroundSound>());
     f("cameraSee", cameraSee, kLater);
     f("prisonDoor", prisonDoor, kLater);
     f("prisonGallerColliders", prisonGallerColliders, kLater);
     f("camLampa", camLampa, kLater);
     f("teddyMusicHolder", teddyMusicHolder, kLater);
-    f("hexmaHuntMusicHolder", hexmaHuntMusicHolder);
-    f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare);
-    f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween);
-    f("hexmaHuntMusicHolderChristmas", hexmaHuntMusicHolderChristmas);
+    f("hexmaHuntMusicHolder", hexmaHuntMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderChristmas", hexmaHuntMusicHolderChristmas, engine::carrying<fadeUpDownHexmaHunt>());
     f("momSpiderHuntMusic", momSpiderHuntMusic, kLater);
-    f("mainMusicHolder", mainMusicHolder, engine::carrying("AudioSource"));
-    f("nightMareMusicHolder", nightMareMusicHolder, engine::carrying("AudioSource"));
-    f("halloweenMusicHolder", halloweenMusicHolder, engine::carrying("AudioSource"));
-    f("christmasMusicHolder", christmasMusicHolder, engine::carrying("AudioSource"));
-    f("spiderCellarMusicHolder", spiderCellarMusicHolder, kLater);
-    f("huntMusicHolder", huntMusicHolder, kLater);
-    f("huntNightmareMusicHolder", huntNightmareMusicHolder, kLater);
-    f("huntHalloweenMusicHolder", huntHalloweenMusicHolder, kLater);
-    f("huntChristmasMusicHolder", huntChristmasMusicHolder, kLater);
+    f("mainMusicHolder", mainMusicHolder, engine::carrying<backgroundMusic>());
+    f("nightMareMusicHolder", nightMareMusicHolder, engine::carrying<backgroundMusic>());
+    f("halloweenMusicHolder", halloweenMusicHolder, engine::carrying<backgroundMusic>());
+    f("christmasMusicHolder", christmasMusicHolder, engine::carrying<backgroundMusic>());
+    f("spiderCellarMusicHolder", spiderCellarMusicHolder, kLater.carrying<backgroundMusic>());
+    f("huntMusicHolder", huntMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
+    f("huntNightmareMusicHolder", huntNightmareMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
+    f("huntHalloweenMusicHolder", huntHalloweenMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
+    f("huntChristmasMusicHolder", huntChristmasMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
     f("Spider", Spider, kLater);
     f("HexmaEyeLock", HexmaEyeLock);
     f("HexmaBlindSensor", HexmaBlindSensor, engine::carrying<HexmaCloseSensor>());
@@ -121,12 +123,12 @@ void endDay::beartrapDestroy() { destroyBearTraps(); }
 
 engine::Sequence endDay::EndDay() {
     if (enDayStart) co_return;
-    later::kBackgroundFadeDown.write(soundHolder2.get(), true);
+    if (auto* ambience = carried<backgroundSound>(soundHolder2)) ambience->fadeDown = true;
     enDayStart = true;
     engine::Trace::line("day_end").field("day", StartNewDay::daysCounter).end();
     co_await wait(2.0f);
 
-    later::kBackgroundToHouse.call(soundHolder2.get());
+    if (auto* ambience = carried<backgroundSound>(soundHolder2)) ambience->changeBackgroundHouse();
     fadeOutCaptureMusic(teddyMusicHolder.get(), {hexmaHuntMusicHolderNightmare.get(), hexmaHuntMusicHolderHalloween.get(),
                                                   hexmaHuntMusicHolderChristmas.get(), hexmaHuntMusicHolder.get()});
     if (auto* inv = carried<InventoryController>(gameController)) {
@@ -153,7 +155,7 @@ engine::Sequence endDay::EndDay() {
     later::kElevatorDoorsMoving.write(elevator.get(), false);
     for (const Obj* h : {&huntMusicHolder, &huntNightmareMusicHolder, &huntHalloweenMusicHolder,
                          &huntChristmasMusicHolder})
-        later::kHuntSpiderCellar.write(h->get(), false);
+        if (auto* hunt = carried<fadeUpDownHexmaHunt>(*h)) hunt->playerSpiderCellar = false;
     restoreThemeMusic();
     if (auto* look = carried<engine::HeadLookAt>(boneController))
         look->setEnabled(true);
@@ -236,15 +238,13 @@ void endDay::resetMomSpider() {
 }
 
 void endDay::restoreThemeMusic() {
-    const auto [chase, music] = on(keys::NightMareOnOff)   ? std::pair{hexmaHuntMusicHolderNightmare.get(), nightMareMusicHolder.get()}
-                                : on(keys::HalloweenOnOff) ? std::pair{hexmaHuntMusicHolderHalloween.get(), halloweenMusicHolder.get()}
-                                : on(keys::ChristmasOnOff) ? std::pair{hexmaHuntMusicHolderChristmas.get(), christmasMusicHolder.get()}
-                                                           : std::pair{hexmaHuntMusicHolder.get(), mainMusicHolder.get()};
-    later::kHuntStartFade.write(chase, false);
-    later::kMusicFadeDown.write(music, false);
-    later::kMusicFadeUp.write(music, true);
-    later::kMusicFadeDown.write(spiderCellarMusicHolder.get(), true);
-    later::kMusicFadeUp.write(spiderCellarMusicHolder.get(), false);
+    const auto [chase, music] = on(keys::NightMareOnOff)   ? std::pair{&hexmaHuntMusicHolderNightmare, &nightMareMusicHolder}
+                                : on(keys::HalloweenOnOff) ? std::pair{&hexmaHuntMusicHolderHalloween, &halloweenMusicHolder}
+                                : on(keys::ChristmasOnOff) ? std::pair{&hexmaHuntMusicHolderChristmas, &christmasMusicHolder}
+                                                           : std::pair{&hexmaHuntMusicHolder, &mainMusicHolder};
+    if (auto* hunt = carried<fadeUpDownHexmaHunt>(*chase)) hunt->startFade = false;
+    if (auto* calm = carried<backgroundMusic>(*music)) calm->fadeDown = false, calm->fadeUp = true;
+    if (auto* cellar = carried<backgroundMusic>(spiderCellarMusicHolder)) cellar->fadeDown = true, cellar->fadeUp = false;
 }
 
 void endDay::openPrison() {
@@ -262,9 +262,9 @@ void endDay::openPrison() {
 
 void endDay::startMorning() {
     beginNextMorning(mittPrick.get(), playerBedAnim.get(), gameController.get(), daysCountHolder.get());
-    later::kBackgroundFadeDown.write(Sound1.get(), true);
-    later::kBackgroundFadeDown.write(Sound3.get(), true);
-    later::kBackgroundFadeUp.write(Sound2.get(), true);
+    for (const Obj* fading : {&Sound1, &Sound3})
+        if (auto* ambience = carried<backgroundSound>(*fading)) ambience->fadeDown = true;
+    if (auto* ambience = carried<backgroundSound>(Sound2)) ambience->fadeUp = true;
     beartrapDestroy();
     enDayStart = false;
     destroyAllNamed(kBearTrap);

@@ -19,6 +19,7 @@
 #include "player/Footsteps.h"
 #include "player/NewJoystickScript.h"
 #include "player/playerCrawl.h"
+#include "themes_audio/soundEffects.h"
 #include "utilities/Fades.h"
 #include "utilities/FieldRules.h"
 #include "utilities/HouseNames.h"
@@ -63,7 +64,7 @@ void playerCaught::fields(engine::Fields& f) {
     f("footstepScriptHolder", footstepScriptHolder, engine::carrying<Footsteps>());
     f("dooropener", dooropener, kLater);
     f("seeHolder", seeHolder, engine::carrying<PickUp>());
-    f("soundHolder", soundHolder, kLater);
+    f("soundHolder", soundHolder, engine::carrying<soundEffects>());
     f("gameController", gameController, engine::carrying<endDay>());
     f("player", player, engine::carrying<FPSControllerNEW>());
 }
@@ -216,7 +217,7 @@ engine::Sequence playerCaught::faceHexma(bool firstFrame) {
     if (!soundPlaying) {
         soundPlaying = true;
         const bool nightmare = engine::Store::read(keys::NightMareOnOff) == 1;
-        (nightmare ? later::kSoundCaughtNightmare : later::kSoundCaught).call(soundHolder.get());
+        if (auto* bank = carried<soundEffects>(soundHolder)) nightmare ? bank->playerCaughtNightmare() : bank->playerCaught();
     }
     if (lastTime()) {
         co_await wait(0.75f);

@@ -14,6 +14,8 @@
 #include "items/PickUp.h"
 #include "player/CameraFollowExample.h"
 #include "player/HidingPlaces.h"
+#include "themes_audio/BackgroundAudio.h"
+#include "themes_audio/HuntMusic.h"
 #include "utilities/Fades.h"
 #include "utilities/FieldRules.h"
 #include "utilities/HouseNames.h"
@@ -24,11 +26,11 @@ namespace hexma {
 void playerCaughtUnderBed::fields(engine::Fields& f) {
     f("mittPrick", mittPrick);
     f("teddyMusicHolder", teddyMusicHolder, kLater);
-    f("hexmaHuntMusicHolder", hexmaHuntMusicHolder);
-    f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare);
-    f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween);
-    f("hexmaHuntMusicHolderChristmas", hexmaHuntMusicHolderChristmas);
-    f("soundHolder2", soundHolder2);
+    f("hexmaHuntMusicHolder", hexmaHuntMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderChristmas", hexmaHuntMusicHolderChristmas, engine::carrying<fadeUpDownHexmaHunt>());
+    f("soundHolder2", soundHolder2, engine::carrying<backgroundSound>());
     f("blackScreenTexture", blackScreenTexture);
     f("allBedButtons", allBedButtons);
     f("Player", Player, engine::carrying<playerCaught>());
@@ -99,7 +101,7 @@ engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
     engine::Trace::line("day_end").field("day", StartNewDay::daysCounter).end();
     co_await wait(2.0f);
 
-    later::kBackgroundFadeDown.write(soundHolder2.get(), true);
+    if (auto* ambience = carried<backgroundSound>(soundHolder2)) ambience->fadeDown = true;
     co_await wait(3.0f);
 
     destroyAllNamed(kPlayerRagdoll);

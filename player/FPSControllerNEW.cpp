@@ -15,6 +15,8 @@
 #include "player/NewJoystickScript.h"
 #include "player/playerCrawl.h"
 #include "player/playerFallingSound.h"
+#include "themes_audio/HuntMusic.h"
+#include "themes_audio/soundEffects.h"
 #include "utilities/CaptureRequests.h"
 #include "utilities/Fades.h"
 #include "utilities/FieldRules.h"
@@ -61,7 +63,7 @@ void FPSControllerNEW::fields(Fields& f) {
     f("fallTimerStarted", fallTimerStarted);
     f("playerCaught", playerCaught);
     f("timeInAir", timeInAir);
-    f("soundHolder", soundHolder, kLater);
+    f("soundHolder", soundHolder, engine::carrying<soundEffects>());
     f("FallsoundHolder", FallsoundHolder, engine::carrying<playerFallingSound>());
     f("hexma", hexma);
     f("Player", Player, engine::carrying("playerCaught"));
@@ -82,10 +84,10 @@ void FPSControllerNEW::fields(Fields& f) {
     f("joystickParent", joystickParent);
     f("bloodScreenHit", bloodScreenHit, engine::optional("not used by the controller"));
     f("playerRestart", playerRestart);
-    f("HexmaHuntMusicHolderNightmare", HexmaHuntMusicHolderNightmare);
-    f("HexmaHuntMusicHolderHalloween", HexmaHuntMusicHolderHalloween);
-    f("HexmaHuntMusicHolderChristmas", HexmaHuntMusicHolderChristmas);
-    f("HexmaHuntMusicHolder", HexmaHuntMusicHolder);
+    f("HexmaHuntMusicHolderNightmare", HexmaHuntMusicHolderNightmare, engine::carrying<fadeUpDownHexmaHunt>());
+    f("HexmaHuntMusicHolderHalloween", HexmaHuntMusicHolderHalloween, engine::carrying<fadeUpDownHexmaHunt>());
+    f("HexmaHuntMusicHolderChristmas", HexmaHuntMusicHolderChristmas, engine::carrying<fadeUpDownHexmaHunt>());
+    f("HexmaHuntMusicHolder", HexmaHuntMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
     f("resetSwipeToZero", resetSwipeToZero);
     f("fallTwoTimes", fallTwoTimes);
     f("onElevator", onElevator);
@@ -393,7 +395,7 @@ void FPSControllerNEW::landing() {
             }
         setSpeeds(kStandForward, kStandBackward, kStandSidestep);
         landSoundPlayed = false;
-        later::kSoundLandJump.call(soundHolder.get());
+        if (auto* bank = carried<soundEffects>(soundHolder)) bank->playerLandJumpSound();
         fallSound(false);
     }
     timeInAir = 0;
@@ -468,8 +470,7 @@ void FPSControllerNEW::PlayerLandBad() {
     if (Store::read(keys::NightMareOnOff) == 1) music = &HexmaHuntMusicHolderNightmare;
     else if (Store::read(keys::HalloweenOnOff) == 1) music = &HexmaHuntMusicHolderHalloween;
     else if (Store::read(keys::ChristmasOnOff) == 1) music = &HexmaHuntMusicHolderChristmas;
-    later::kHuntSmack.write(music->get(), true);
-    later::kHuntPlayerCaught.write(music->get(), true);
+    if (auto* hunt = carried<fadeUpDownHexmaHunt>(*music)) hunt->hexmaSmackPlayer = hunt->playerCaught = true;
     hexma::setActive(footstepScriptHolder.get(), false);
     if (auto* captures = carried<CaptureRequests>(Player)) captures->playerFallDead = true;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "player/FPSControllerNEW.h"
+#include "themes_audio/soundEffects.h"
 #include "utilities/Fades.h"
 #include "utilities/FieldRules.h"
 #include "utilities/HouseNames.h"
@@ -19,7 +20,7 @@ void playerCrawl::fields(Fields& f) {
     f("playerHead", playerHead);
     f("hexmaParent", hexmaParent);
     f("hexma", hexma, engine::optional("not used by the crouch"));
-    f("soundHolder", soundHolder, kLater);
+    f("soundHolder", soundHolder, engine::carrying<soundEffects>());
     f("PlayerHukarSig", PlayerHukarSig);
     f("playerIsStuck", playerIsStuck);
     f("standTexture", standTexture);
@@ -71,7 +72,7 @@ void playerCrawl::crouch() {
     }
     if (playerHead) playerHead->setLocalPosition({0, kCrouchHeadY, 0});
     PlayerHukarSig = true;
-    later::kSoundCrouch.call(soundHolder.get());
+    if (auto* bank = carried<soundEffects>(soundHolder)) bank->hukarSig();
     show(crouchTexture.get());
 }
 
@@ -85,7 +86,7 @@ void playerCrawl::rise() {
     }
     if (playerHead) playerHead->setLocalPosition({0, kStandHeadY, 0});
     PlayerHukarSig = false;
-    later::kSoundStandUp.call(soundHolder.get());
+    if (auto* bank = carried<soundEffects>(soundHolder)) bank->standUp();
     show(standTexture.get());
 }
 

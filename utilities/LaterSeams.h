@@ -12,34 +12,13 @@ using engine::LaterType;
 using engine::MethodByName;
 using engine::TypeByName;
 
-// Music and sound: the faders of the hunt and teddy music, the house ambience, the player's sounds.
-inline const LaterType kHuntFader{"fadeUpDownHexmaHunt", "StartNewDay, endDay, playerCaught, FPSControllerNEW, EnemyAIHexma"};
-inline const FieldByName<bool> kHuntStartFade{"fadeUpDownHexmaHunt", "startFade", "StartNewDay, endDay, EnemyAIHexma"};
-inline const FieldByName<bool> kHuntPlayerCaught{"fadeUpDownHexmaHunt", "playerCaught", "captures, FPSControllerNEW, EnemyAIHexma"};
-inline const FieldByName<bool> kHuntSmack{"fadeUpDownHexmaHunt", "hexmaSmackPlayer", "FPSControllerNEW, EnemyAIHexma"};
-inline const FieldByName<bool> kHuntSpiderCellar{"fadeUpDownHexmaHunt", "playerSpiderCellar", "endDay"};
+// Music: the teddy music's fader and the mother spider's sounds.
 inline const LaterType kTeddyFader{"fadeUpDownTeddyMusic", "captures, EnemyAIHexma"};
 inline const FieldByName<bool> kTeddyPlayerCaught{"fadeUpDownTeddyMusic", "playerCaught", "captures"};
 inline const FieldByName<bool> kTeddyStartFade{"fadeUpDownTeddyMusic", "startFade", "EnemyAIHexma"};
-inline const LaterType kBackgroundSound{"backgroundSound", "StartNewDay, endDay, playerCaughtUnderBed"};
-inline const FieldByName<bool> kBackgroundFadeUp{"backgroundSound", "fadeUp", "StartNewDay, endDay"};
-inline const FieldByName<bool> kBackgroundFadeDown{"backgroundSound", "fadeDown", "endDay, playerCaughtUnderBed"};
-inline const MethodByName kBackgroundToHouse{"backgroundSound", "changeBackgroundHouse", "endDay"};
-inline const LaterType kBackgroundMusic{"backgroundMusic", "endDay"};
-inline const FieldByName<bool> kMusicFadeUp{"backgroundMusic", "fadeUp", "endDay"};
-inline const FieldByName<bool> kMusicFadeDown{"backgroundMusic", "fadeDown", "endDay"};
 inline const LaterType kMomSpiderSounds{"momSpiderSounds", "endDay"};
 inline const FieldByName<bool> kMomSoundsFadeUp{"momSpiderSounds", "fadeUp", "endDay"};
 inline const FieldByName<bool> kMomSoundsFadeDown{"momSpiderSounds", "fadeDown", "endDay"};
-inline const LaterType kInBedSounds{"SoundEffectsPlayerInBed", "StartNewDay"};
-inline const MethodByName kStartTextSound{"SoundEffectsPlayerInBed", "startTextSound", "StartNewDay"};
-inline const LaterType kPlayerSounds{"soundEffects", "playerCaught, playerCrawl, FPSControllerNEW, EnemyAIHexma, PickUp"};
-inline const MethodByName kSoundCaught{"soundEffects", "playerCaught", "playerCaught"};
-inline const MethodByName kSoundCaughtNightmare{"soundEffects", "playerCaughtNightmare", "playerCaught"};
-inline const MethodByName kSoundCrouch{"soundEffects", "hukarSig", "playerCrawl"};
-inline const MethodByName kSoundStandUp{"soundEffects", "standUp", "playerCrawl"};
-inline const MethodByName kSoundLandJump{"soundEffects", "playerLandJumpSound", "FPSControllerNEW"};
-inline const MethodByName kSoundGetHit{"soundEffects", "playerGetHit", "EnemyAIHexma"};
 
 // House mechanisms: the door ray, the prison cell, the elevator, the furniture put back.
 inline const LaterType kOpenDoors{"openDoors", "captures, endDay"};
