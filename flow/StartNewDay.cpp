@@ -82,10 +82,10 @@ void StartNewDay::fields(engine::Fields& f) {
     f("allBedButtons", allBedButtons, engine::group());
     f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
     f("HexmaEyeColor", HexmaEyeColor, engine::carrying("MeshRenderer"));
-    f("HexmaStartPos1", HexmaStartPos1);
-    f("HexmaStartPos2", HexmaStartPos2);
-    f("HexmaStartPos3", HexmaStartPos3);
-    f("HexmaStartPos4", HexmaStartPos4);
+    f("HexmaStartPos1", HexmaStartPos1, engine::required().named());
+    f("HexmaStartPos2", HexmaStartPos2, engine::required().named());
+    f("HexmaStartPos3", HexmaStartPos3, engine::required().named());
+    f("HexmaStartPos4", HexmaStartPos4, engine::required().named());
     f("HexmaMessage", HexmaMessage);
     f("SpiderMom", SpiderMom, kLater);
     f("SpiderMomEyes", SpiderMomEyes, kLater);
@@ -311,15 +311,21 @@ void StartNewDay::placeHexma() {
     auto* hexma = Hexma.get();
     if (!hexma) return;
     hexma->setActive(false);
+    bool moved = false;
     if (!practice()) {
         const Obj* starts[] = {&HexmaStartPos1, &HexmaStartPos2, &HexmaStartPos3, &HexmaStartPos4};
-        if (auto* start = starts[static_cast<int>(RandomHexmaPos) - 1]->get()) hexma->setPosition(start->position());
+        if (auto* start = starts[static_cast<int>(RandomHexmaPos) - 1]->get()) {
+            hexma->setPosition(start->position());
+            moved = true;
+        }
     }
     hexma->setActive(true);
     const engine::Vec3 p = hexma->position();
+    // In Practice the number is drawn but she stays where she stands: "moved" says which.
     engine::Trace::line("hexma_placed")
         .field("n", static_cast<int>(RandomHexmaPos))
         .point("pos", p.x, p.y, p.z)
+        .field("moved", moved)
         .end();
 }
 

@@ -272,48 +272,54 @@ void endDay::startMorning() {
 
 // ---------------------------------------------------------------- doors and drawers
 
+namespace {
+
+// Each door or drawer of the morning reset, the field that names it and the clip that closes it.
+struct ResetEntry {
+    const char* name;
+    engine::Ref<engine::SceneObject> resetDay::*member;
+    const char* closeClip;
+};
+constexpr ResetEntry kResetEntries[] = {
+    {"door1", &resetDay::door1, "InnerdoorClose"},        {"door2", &resetDay::door2, "InnerdoorClose"},
+    {"door3", &resetDay::door3, "InnerdoorClose"},        {"door4", &resetDay::door4, "InnerdoorClose"},
+    {"door5", &resetDay::door5, "SmallDoorClose"},        {"door6", &resetDay::door6, "SmallDoorClose"},
+    {"door10", &resetDay::door10, "SmallDoorClose"},      {"door7", &resetDay::door7, "Garde1Close"},
+    {"door8", &resetDay::door8, "Garde1Close"},           {"door9", &resetDay::door9, "Garde1Close"},
+    {"loda1", &resetDay::loda1, "Loda1Close"},            {"loda2", &resetDay::loda2, "Loda1Close"},
+    {"loda11", &resetDay::loda11, "Loda1Close"},          {"loda12", &resetDay::loda12, "Loda1Close"},
+    {"loda3", &resetDay::loda3, "Loda2Close"},            {"loda4", &resetDay::loda4, "Loda2Close"},
+    {"loda5", &resetDay::loda5, "Loda2Close"},            {"loda6", &resetDay::loda6, "Loda2Close"},
+    {"loda7", &resetDay::loda7, "Loda2Close"},            {"loda8", &resetDay::loda8, "Loda2Close"},
+    {"loda9", &resetDay::loda9, "Loda2Close"},            {"loda10", &resetDay::loda10, "Loda2Close"},
+    {"kylDoor", &resetDay::kylDoor, "KylClose"},          {"kitchenDoor1", &resetDay::kitchenDoor1, "KitchenDoor1Close"},
+    {"kitchenDoor2", &resetDay::kitchenDoor2, "KitchenDoor1Close"},
+    {"kitchenDoor3", &resetDay::kitchenDoor3, "KitchenDoor1Close"},
+    {"kitchenDoor4", &resetDay::kitchenDoor4, "KitchenDoor1Close"},
+    {"kitchenDoor5", &resetDay::kitchenDoor5, "KitchenDoor2Close"},
+    {"kitchenDoor6", &resetDay::kitchenDoor6, "KitchenDoor2Close"},
+    {"vitrinDoor1", &resetDay::vitrinDoor1, "VitrindoorVRLClose"},
+    {"vitrinDoor2", &resetDay::vitrinDoor2, "VitrindoorVRRClose"},
+    {"vitrinDoor3", &resetDay::vitrinDoor3, "VitrindoorHallLClose"},
+    {"vitrinDoor4", &resetDay::vitrinDoor4, "VitrindoorHallClose"},
+};
+
+}  // namespace
+
 void resetDay::fields(engine::Fields& f) {
-    // Each field is the door or drawer of its name: closed in the morning wherever the house has it.
-    constexpr auto door =
-        engine::optional("closed only where the house has this door").named().carrying("ClipPlayer");
-    static constexpr std::pair<const char*, Obj resetDay::*> kDoors[] = {
-        {"door1", &resetDay::door1}, {"door2", &resetDay::door2}, {"door3", &resetDay::door3},
-        {"door4", &resetDay::door4}, {"door5", &resetDay::door5}, {"door6", &resetDay::door6},
-        {"door7", &resetDay::door7}, {"door8", &resetDay::door8}, {"door9", &resetDay::door9},
-        {"door10", &resetDay::door10}, {"loda1", &resetDay::loda1}, {"loda2", &resetDay::loda2},
-        {"loda3", &resetDay::loda3}, {"loda4", &resetDay::loda4}, {"loda5", &resetDay::loda5},
-        {"loda6", &resetDay::loda6}, {"loda7", &resetDay::loda7}, {"loda8", &resetDay::loda8},
-        {"loda9", &resetDay::loda9}, {"loda10", &resetDay::loda10}, {"loda11", &resetDay::loda11},
-        {"loda12", &resetDay::loda12}, {"kylDoor", &resetDay::kylDoor},
-        {"kitchenDoor1", &resetDay::kitchenDoor1}, {"kitchenDoor2", &resetDay::kitchenDoor2},
-        {"kitchenDoor3", &resetDay::kitchenDoor3}, {"kitchenDoor4", &resetDay::kitchenDoor4},
-        {"kitchenDoor5", &resetDay::kitchenDoor5}, {"kitchenDoor6", &resetDay::kitchenDoor6},
-        {"vitrinDoor1", &resetDay::vitrinDoor1}, {"vitrinDoor2", &resetDay::vitrinDoor2},
-        {"vitrinDoor3", &resetDay::vitrinDoor3}, {"vitrinDoor4", &resetDay::vitrinDoor4}};
-    for (const auto& [name, member] : kDoors) f(name, this->*member, door);
+    // Each field is the door or drawer of its name, closed in the morning wherever the house has
+    // it: once the house has an object of that name, the lint wants it here with its closing clip.
+    for (const ResetEntry& e : kResetEntries)
+        f(e.name, this->*e.member,
+          engine::optional("closed only where the house has this door").named().playing(e.closeClip));
 }
 
 void resetDay::methods(engine::Methods& m) { m("resetDays", &resetDay::resetDays); }
 
 void resetDay::resetDays() {
-    // A vector, not an initializer_list: a list inside a pair would not outlive this line.
-    const std::pair<const char*, std::vector<const Obj*>> table[] = {
-        {"InnerdoorClose", {&door1, &door2, &door3, &door4}},
-        {"SmallDoorClose", {&door5, &door6, &door10}},
-        {"Garde1Close", {&door7, &door8, &door9}},
-        {"Loda1Close", {&loda1, &loda2, &loda11, &loda12}},
-        {"Loda2Close", {&loda3, &loda4, &loda5, &loda6, &loda7, &loda8, &loda9, &loda10}},
-        {"KylClose", {&kylDoor}},
-        {"KitchenDoor1Close", {&kitchenDoor1, &kitchenDoor2, &kitchenDoor3, &kitchenDoor4}},
-        {"KitchenDoor2Close", {&kitchenDoor5, &kitchenDoor6}},
-        {"VitrindoorVRLClose", {&vitrinDoor1}},
-        {"VitrindoorVRRClose", {&vitrinDoor2}},
-        {"VitrindoorHallLClose", {&vitrinDoor3}},
-        {"VitrindoorHallClose", {&vitrinDoor4}},
-    };
-    for (const auto& [clip, objs] : table)
-        for (const Obj* o : objs)
-            if (auto* clips = o->get() ? o->get()->getComponent<engine::ClipPlayer>() : nullptr) clips->play(clip);
+    for (const ResetEntry& e : kResetEntries)
+        if (engine::SceneObject* o = (this->*e.member).get())
+            if (auto* clips = o->getComponent<engine::ClipPlayer>()) clips->play(e.closeClip);
 }
 
 }  // namespace hexma
