@@ -1206,9 +1206,9 @@ engine::Sequence EnemyAIHexma::playerCaughtSeq() {
         co_return;
     }
     theHit();
-    if (Spider && Spider->activeInHierarchy()) Spider->sendMessage("hexmaCaughtPlayer");
+    if (Spider && Spider->activeInHierarchy()) later::kSpiderSawCatch.call(Spider.get());
     co_await wait(0.6f);
-    if (playerSounds) playerSounds->sendMessage("playerGetHit");
+    if (auto* bank = carried<soundEffects>(playerSounds)) bank->playerGetHit();
     co_await wait(0.3f);
     if (auto* blood = carried<playerInBeartrap>(gameController)) blood->playerHit();
     setAgentSpeed(0);

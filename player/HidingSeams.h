@@ -3,6 +3,7 @@
 // the window jump of the doors and the mother spider. Each is declared once (the lint checks
 // them; a miss warns once).
 #include "engine/core/ByName.h"
+#include "utilities/LaterSeams.h"
 #include "utilities/SharedSeams.h"
 
 namespace hexma::seam {
@@ -12,10 +13,9 @@ inline const engine::FieldByName<bool> kCarEngineOn{"checkTheCar", "engineOn", "
 inline const engine::FieldByName<bool> kCarMoving{"checkTheCar", "carMoving", "EnemyAIHexma"};
 
 // The window the player can jump through, and the mother spider's hiding-spot flag.
-inline const engine::LaterType kDoorsType{"openDoors", "CanJumpIn, CanJumpOut"};
 inline const engine::FieldByName<bool> kCanJumpIn{"openDoors", "canJumpIn", "CanJumpIn"};
 inline const engine::FieldByName<bool> kCanJumpOut{"openDoors", "canJumpOut", "CanJumpOut"};
-inline const engine::LaterType kMomSpiderType{"MomSpiderHead", "hidingSpotTrigger"};
-inline const engine::FieldByName<bool> kPlayerInHidingSpot{"MomSpiderHead", "playerInHidingSpot", "hidingSpotTrigger"};
+// Declared with the other folders' uses of the mother spider.
+inline const engine::FieldByName<bool>& kPlayerInHidingSpot = later::kMomInHidingSpot;
 
 }  // namespace hexma::seam

@@ -21,7 +21,7 @@ inline const FieldByName<bool> kMomSoundsFadeUp{"momSpiderSounds", "fadeUp", "en
 inline const FieldByName<bool> kMomSoundsFadeDown{"momSpiderSounds", "fadeDown", "endDay"};
 
 // House mechanisms: the door ray, the prison cell, the elevator, the furniture put back.
-inline const LaterType kOpenDoors{"openDoors", "captures, endDay"};
+inline const LaterType kOpenDoors{"openDoors", "captures, endDay, CanJumpIn, CanJumpOut"};
 inline const FieldByName<bool> kDoorsTaken{"openDoors", "playerTaken", "captures, endDay"};
 inline const LaterType kLampBlink{"camLampBlink", "endDay, cameraSeeTrigger"};
 inline const TypeByName kLampBlinkType{"camLampBlink", "endDay"};
@@ -35,16 +35,6 @@ inline const FieldByName<bool> kElevatorDoorsMoving{"elevatorController", "doors
 inline const LaterType kFurniture{"furnitureControlls", "captures, EnemyAIHexma"};
 inline const MethodByName kCleanUp{"furnitureControlls", "cleanUp", "captures, EnemyAIHexma"};
 
-// Hiding places: the buttons that take the player into a bed, a coffin or the car.
-inline const LaterType kBedButton{"bedButton", "playerCaughtUnderBed"};
-inline const FieldByName<bool> kBedHiding{"bedButton", "PlayerHiding", "playerCaughtUnderBed"};
-inline const LaterType kCoffinButton{"coffinButton", "endDay"};
-inline const FieldByName<bool> kCoffinHiding{"coffinButton", "PlayerHiding", "endDay"};
-inline const LaterType kCoffinButtonBackyard{"coffinButtonBackyard", "endDay"};
-inline const FieldByName<bool> kCoffinBackyardHiding{"coffinButtonBackyard", "PlayerHiding", "endDay"};
-inline const LaterType kCarButton{"insideCarButton", "endDay"};
-inline const FieldByName<bool> kCarHiding{"insideCarButton", "PlayerHiding", "endDay"};
-
 // Harm: the frozen player and the blood screen on "GameController".
 inline const LaterType kPlayerFreeze{"PlayerFreeze", "endDay"};
 inline const FieldByName<bool> kFreezeOn{"PlayerFreeze", "freezeON", "endDay"};
@@ -57,7 +47,7 @@ inline const MethodByName kPlayerStuck{"playerInBeartrap", "playerStuck", "playe
 inline const LaterType kSpider{"spiderControll", "endDay, EnemyAIHexma"};
 inline const MethodByName kSpiderReset{"spiderControll", "hexmaCaughtPlayerReset", "endDay"};
 inline const MethodByName kSpiderSawCatch{"spiderControll", "hexmaCaughtPlayer", "EnemyAIHexma"};
-inline const LaterType kMomSpider{"MomSpiderHead", "StartNewDay, endDay, FPSControllerNEW, EnemyAIHexma"};
+inline const LaterType kMomSpider{"MomSpiderHead", "StartNewDay, endDay, FPSControllerNEW, EnemyAIHexma, hidingSpotTrigger"};
 inline const TypeByName kMomSpiderType{"MomSpiderHead", "StartNewDay"};
 inline const FieldByName<bool> kMomCaught{"MomSpiderHead", "playerCaught", "endDay"};
 inline const FieldByName<bool> kMomClose{"MomSpiderHead", "playerClose", "endDay"};
@@ -67,7 +57,7 @@ inline const FieldByName<bool> kMomKeepGoing{"MomSpiderHead", "keepGoing", "endD
 inline const FieldByName<bool> kMomLooking{"MomSpiderHead", "LookingAtPlayer", "endDay"};
 inline const FieldByName<bool> kMomStartWait{"MomSpiderHead", "startWait", "endDay"};
 inline const FieldByName<bool> kMomScreamed{"MomSpiderHead", "momHaveScreamed", "endDay"};
-inline const FieldByName<bool> kMomInHidingSpot{"MomSpiderHead", "playerInHidingSpot", "FPSControllerNEW"};
+inline const FieldByName<bool> kMomInHidingSpot{"MomSpiderHead", "playerInHidingSpot", "FPSControllerNEW, hidingSpotTrigger"};
 inline const FieldByName<bool> kMomRedEye{"MomSpiderHead", "redEyeOn", "EnemyAIHexma"};
 
 // The extra day's text and the interstitial advertisement.
