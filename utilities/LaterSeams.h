@@ -35,14 +35,6 @@ inline const FieldByName<bool> kElevatorDoorsMoving{"elevatorController", "doors
 inline const LaterType kFurniture{"furnitureControlls", "captures, EnemyAIHexma"};
 inline const MethodByName kCleanUp{"furnitureControlls", "cleanUp", "captures, EnemyAIHexma"};
 
-// Harm: the frozen player and the blood screen on "GameController".
-inline const LaterType kPlayerFreeze{"PlayerFreeze", "endDay"};
-inline const FieldByName<bool> kFreezeOn{"PlayerFreeze", "freezeON", "endDay"};
-inline const FieldByName<bool> kFreezeOff{"PlayerFreeze", "freezeOFF", "endDay"};
-inline const LaterType kBloodScreen{"playerInBeartrap", "playerCaught, EnemyAIHexma"};
-inline const MethodByName kPlayerHit{"playerInBeartrap", "playerHit", "playerCaught, EnemyAIHexma"};
-inline const MethodByName kPlayerStuck{"playerInBeartrap", "playerStuck", "playerCaught"};
-
 // Creatures: the spider and the mother spider.
 inline const LaterType kSpider{"spiderControll", "endDay, EnemyAIHexma"};
 inline const MethodByName kSpiderReset{"spiderControll", "hexmaCaughtPlayerReset", "endDay"};
