@@ -11,7 +11,7 @@ void BedEyesBase::fields(engine::Fields& f) {
     f("lookAtHexma", lookAtHexma);
     f("hexma", hexma);
     f("speed", speed);
-    f("playerStop", playerStop);
+    f("playerStop", playerStop, engine::optional("found by its name on the first frame"));
 }
 
 void BedEyesBase::methods(engine::Methods& m) { m("faceHexmaBed", &BedEyesBase::faceHexmaBed); }

@@ -8,7 +8,6 @@
 #include "enemy/HexmaFootstep.h"
 #include "enemy/BedEyes.h"
 #include "enemy/NoiseMarkers.h"
-#include "enemy/PeerFields.h"
 #include "enemy/SaunaAndCar.h"
 #include "flow/Achievements.h"
 #include "flow/playerCaughtUnderBed.h"
@@ -28,11 +27,14 @@
 #include "player/FPSControllerNEW.h"
 #include "player/HidingSeams.h"
 #include "player/playerCrawl.h"
+#include "themes_audio/HuntMusic.h"
 #include "themes_audio/soundEffects.h"
 #include "utilities/CaptureRequests.h"
 #include "utilities/Fades.h"
-#include "utilities/SettingsKeys.h"
+#include "utilities/FieldRules.h"
 #include "utilities/HouseNames.h"
+#include "utilities/LaterSeams.h"
+#include "utilities/SettingsKeys.h"
 
 namespace hexma {
 
@@ -60,74 +62,74 @@ void EnemyAIHexma::fields(engine::Fields& f) {
     f("walkAnimSpeed", walkAnimSpeed);
     f("speed", speed);
 
-    f("boneController", boneController);
-    f("hexmaEye", hexmaEye);
+    f("boneController", boneController, engine::carrying("HeadLookAt"));
+    f("hexmaEye", hexmaEye, engine::carrying<EnemyEye>());
     f("hexmaLock", hexmaLock);
-    f("animationHolder", animationHolder);
+    f("animationHolder", animationHolder, engine::carrying<HexmaFootstep>());
     f("doorRay", doorRay);
     f("checkGround", checkGround);
-    f("gameController", gameController);
-    f("playerHukaKnapp", playerHukaKnapp);
+    f("gameController", gameController, engine::carrying("playerDead"));
+    f("playerHukaKnapp", playerHukaKnapp, engine::carrying<playerCrawl>());
     f("playerHukaKnappParent", playerHukaKnappParent);
     f("optionButton", optionButton);
     f("allBedButtons", allBedButtons);
-    f("bedtargetTemp1", bedtargetTemp1);
-    f("bedtargetTemp2", bedtargetTemp2);
-    f("bedtargetTemp3", bedtargetTemp3);
-    f("coffintargetTemp4", coffintargetTemp4);
-    f("coffintargetTempBY", coffintargetTempBY);
-    f("cartargetTemp", cartargetTemp);
-    f("bedCam1", bedCam1);
-    f("bedCam2", bedCam2);
-    f("bedCam3", bedCam3);
-    f("soundHolder1", soundHolder1);
-    f("soundHolder2", soundHolder2);
-    f("soundHolder3", soundHolder3);
-    f("coffinHead1", coffinHead1);
-    f("coffinHead2", coffinHead2);
-    f("carHead", carHead);
-    f("PlayerCoffinPos", PlayerCoffinPos);
-    f("PlayerCoffinBYPos", PlayerCoffinBYPos);
-    f("PlayerCarPos", PlayerCarPos);
-    f("coffinLock", coffinLock);
-    f("coffinLockBY", coffinLockBY);
-    f("startCarButton", startCarButton);
-    f("forwardButton", forwardButton);
-    f("reverseButton", reverseButton);
-    f("engineOnSound", engineOnSound);
-    f("engineOffSound", engineOffSound);
-    f("engineStartSound", engineStartSound);
-    f("ObjectHolder", ObjectHolder);
-    f("Spider", Spider);
-    f("playerSounds", playerSounds);
-    f("bastuDoor", bastuDoor);
-    f("bastuDoorCarv", bastuDoorCarv);
-    f("bearTrap", bearTrap);
-    f("bearTrapOrganic", bearTrapOrganic);
-    f("bearTrapSP", bearTrapSP);
-    f("hexmaSounds", hexmaSounds);
-    f("hexmaEyeColor", hexmaEyeColor);
-    f("teddyMusicHolder", teddyMusicHolder);
-    f("HexmaHuntMusicHolder", HexmaHuntMusicHolder);
-    f("HexmaHuntMusicHolderNightmare", HexmaHuntMusicHolderNightmare);
-    f("HexmaHuntMusicHolderHalloween", HexmaHuntMusicHolderHalloween);
-    f("HexmaHuntMusicHolderChristmas", HexmaHuntMusicHolderChristmas);
-    f("momSpiderHead", momSpiderHead);
-    f("hexmaCloseTrigger", hexmaCloseTrigger);
-    f("hexmaRagdoll", hexmaRagdoll);
-    f("hexmaForceRagdoll", hexmaForceRagdoll);
-    f("hexmaFreezedoll", hexmaFreezedoll);
-    f("hexmaDisaper", hexmaDisaper);
-    f("hexmaGoneNormalText1", hexmaGoneNormalText1);
-    f("hexmaGoneEasyText1", hexmaGoneEasyText1);
-    f("hexmaGoneHardText1", hexmaGoneHardText1);
-    f("hexmaGoneExtremeText1", hexmaGoneExtremeText1);
-    f("hexmaGoneEasyShotText", hexmaGoneEasyShotText);
-    f("hexmaGoneNormalShotText", hexmaGoneNormalShotText);
-    f("hexmaGoneHardShotText", hexmaGoneHardShotText);
-    f("hexmaGoneExtremeShotText", hexmaGoneExtremeShotText);
+    f("bedtargetTemp1", bedtargetTemp1, kLater);
+    f("bedtargetTemp2", bedtargetTemp2, kLater);
+    f("bedtargetTemp3", bedtargetTemp3, kLater);
+    f("coffintargetTemp4", coffintargetTemp4, kLater);
+    f("coffintargetTempBY", coffintargetTempBY, kLater);
+    f("cartargetTemp", cartargetTemp, kLater);
+    f("bedCam1", bedCam1, engine::carrying("bedEyes"));
+    f("bedCam2", bedCam2, engine::carrying("bedEyes2"));
+    f("bedCam3", bedCam3, engine::carrying("bedEyes3"));
+    f("soundHolder1", soundHolder1, kLater);
+    f("soundHolder2", soundHolder2, kLater);
+    f("soundHolder3", soundHolder3, kLater);
+    f("coffinHead1", coffinHead1, kLater);
+    f("coffinHead2", coffinHead2, kLater);
+    f("carHead", carHead, kLater);
+    f("PlayerCoffinPos", PlayerCoffinPos, kLater);
+    f("PlayerCoffinBYPos", PlayerCoffinBYPos, kLater);
+    f("PlayerCarPos", PlayerCarPos, kLater);
+    f("coffinLock", coffinLock, kLater);
+    f("coffinLockBY", coffinLockBY, kLater);
+    f("startCarButton", startCarButton, kLater);
+    f("forwardButton", forwardButton, kLater);
+    f("reverseButton", reverseButton, kLater);
+    f("engineOnSound", engineOnSound, kLater);
+    f("engineOffSound", engineOffSound, kLater);
+    f("engineStartSound", engineStartSound, kLater);
+    f("ObjectHolder", ObjectHolder, kLater);
+    f("Spider", Spider, kLater);
+    f("playerSounds", playerSounds, engine::carrying<soundEffects>());
+    f("bastuDoor", bastuDoor, kLater);
+    f("bastuDoorCarv", bastuDoorCarv, kLater);
+    f("bearTrap", bearTrap, kLater);
+    f("bearTrapOrganic", bearTrapOrganic, kLater);
+    f("bearTrapSP", bearTrapSP, kLater);
+    f("hexmaSounds", hexmaSounds, engine::carrying<HexmaSounds>());
+    f("hexmaEyeColor", hexmaEyeColor, engine::carrying("MeshRenderer"));
+    f("teddyMusicHolder", teddyMusicHolder, kLater);
+    f("HexmaHuntMusicHolder", HexmaHuntMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
+    f("HexmaHuntMusicHolderNightmare", HexmaHuntMusicHolderNightmare, engine::carrying<fadeUpDownHexmaHunt>());
+    f("HexmaHuntMusicHolderHalloween", HexmaHuntMusicHolderHalloween, engine::carrying<fadeUpDownHexmaHunt>());
+    f("HexmaHuntMusicHolderChristmas", HexmaHuntMusicHolderChristmas, engine::carrying<fadeUpDownHexmaHunt>());
+    f("momSpiderHead", momSpiderHead, kLater);
+    f("hexmaCloseTrigger", hexmaCloseTrigger, engine::carrying("HexmaCloseSensor"));
+    f("hexmaRagdoll", hexmaRagdoll, kLater);
+    f("hexmaForceRagdoll", hexmaForceRagdoll, kLater);
+    f("hexmaFreezedoll", hexmaFreezedoll, kLater);
+    f("hexmaDisaper", hexmaDisaper, kLater);
+    f("hexmaGoneNormalText1", hexmaGoneNormalText1, kLater);
+    f("hexmaGoneEasyText1", hexmaGoneEasyText1, kLater);
+    f("hexmaGoneHardText1", hexmaGoneHardText1, kLater);
+    f("hexmaGoneExtremeText1", hexmaGoneExtremeText1, kLater);
+    f("hexmaGoneEasyShotText", hexmaGoneEasyShotText, kLater);
+    f("hexmaGoneNormalShotText", hexmaGoneNormalShotText, kLater);
+    f("hexmaGoneHardShotText", hexmaGoneHardShotText, kLater);
+    f("hexmaGoneExtremeShotText", hexmaGoneExtremeShotText, kLater);
 
-    f("target", target);
+    f("target", target, engine::optional("where she is sent: her own choice, every step"));
     f("number", number);
     f("distanceWaypoint", distanceWaypoint);
     f("distance", distance);
@@ -356,14 +358,16 @@ void EnemyAIHexma::resume() {
     setWalkRate(hexmaIsFollow ? hexmasAnimFollowSpeed : walkAnimSpeed);
 }
 
-engine::SceneObject* EnemyAIHexma::huntFader() const {
-    if (engine::Store::read(keys::NightMareOnOff) == 1) return HexmaHuntMusicHolderNightmare.get();
-    if (engine::Store::read(keys::HalloweenOnOff) == 1) return HexmaHuntMusicHolderHalloween.get();
-    if (engine::Store::read(keys::ChristmasOnOff) == 1) return HexmaHuntMusicHolderChristmas.get();
-    return HexmaHuntMusicHolder.get();
+fadeUpDownHexmaHunt* EnemyAIHexma::huntFader() const {
+    if (engine::Store::read(keys::NightMareOnOff) == 1) return carried<fadeUpDownHexmaHunt>(HexmaHuntMusicHolderNightmare);
+    if (engine::Store::read(keys::HalloweenOnOff) == 1) return carried<fadeUpDownHexmaHunt>(HexmaHuntMusicHolderHalloween);
+    if (engine::Store::read(keys::ChristmasOnOff) == 1) return carried<fadeUpDownHexmaHunt>(HexmaHuntMusicHolderChristmas);
+    return carried<fadeUpDownHexmaHunt>(HexmaHuntMusicHolder);
 }
 
-void EnemyAIHexma::setHuntMusic(bool on) { peer::writeBool(huntFader(), "fadeUpDownHexmaHunt", "startFade", on); }
+void EnemyAIHexma::setHuntMusic(bool on) {
+    if (auto* hunt = huntFader()) hunt->startFade = on;
+}
 
 void EnemyAIHexma::laugh(Laugh which) {
     auto* voice = carried<HexmaSounds>(hexmaSounds);
@@ -457,16 +461,16 @@ void EnemyAIHexma::teddyAndEyeColour() {
         setEyeColour(kEyeRed);
         hexmaEyeColorTimerOn = true;
         hexmaEyeColorTimer = 0;
-        peer::writeBool(teddyMusicHolder.get(), "fadeUpDownTeddyMusic", "startFade", true);
-        peer::writeBool(momSpiderHead.get(), "MomSpiderHead", "redEyeOn", true);
+        later::kTeddyStartFade.write(teddyMusicHolder.get(), true);
+        later::kMomRedEye.write(momSpiderHead.get(), true);
     } else if (hexmaEyeColorTimerOn) {
         hexmaEyeColorTimer += dt();
         if (hexmaEyeColorTimer > 7.0f) {
             hexmaEyeColorTimerOn = false;
             hexmaEyeColorTimer = 0;
             setEyeColour(kEyeGrey);
-            peer::writeBool(teddyMusicHolder.get(), "fadeUpDownTeddyMusic", "startFade", false);
-            peer::writeBool(momSpiderHead.get(), "MomSpiderHead", "redEyeOn", false);
+            later::kTeddyStartFade.write(teddyMusicHolder.get(), false);
+            later::kMomRedEye.write(momSpiderHead.get(), false);
         }
     }
 }
@@ -1121,7 +1125,7 @@ void EnemyAIHexma::newNav() {
 }
 
 void EnemyAIHexma::cleaning() {
-    if (gameController) gameController->sendMessage("cleanUp");
+    later::kCleanUp.call(gameController.get());
 }
 
 void EnemyAIHexma::resetLockedDoorSee() { startSequence(resetLockedDoorSeeSeq()); }
@@ -1228,9 +1232,9 @@ engine::Sequence EnemyAIHexma::playerCaughtSeq() {
         co_return;
     }
     theHit();
-    if (Spider && Spider->activeInHierarchy()) Spider->sendMessage("hexmaCaughtPlayer");
+    if (Spider && Spider->activeInHierarchy()) later::kSpiderSawCatch.call(Spider.get());
     co_await wait(0.6f);
-    if (playerSounds) playerSounds->sendMessage("playerGetHit");
+    if (auto* bank = carried<soundEffects>(playerSounds)) bank->playerGetHit();
     co_await wait(0.3f);
     if (auto* blood = carried<playerInBeartrap>(gameController)) blood->playerHit();
     setAgentSpeed(0);
@@ -1242,8 +1246,7 @@ void EnemyAIHexma::theHit() {
     if (playerHukaKnappParent) playerHukaKnappParent->setActive(false);
     crossFade("Hit");
     requestCatch();
-    peer::writeBool(huntFader(), "fadeUpDownHexmaHunt", "hexmaSmackPlayer", true);
-    peer::writeBool(huntFader(), "fadeUpDownHexmaHunt", "playerCaught", true);
+    if (auto* hunt = huntFader()) hunt->hexmaSmackPlayer = hunt->playerCaught = true;
 }
 
 void EnemyAIHexma::disableHeadFollow() {

@@ -20,6 +20,7 @@ class HeadLookAt;
 namespace hexma {
 
 class HexmaFootstep;
+class fadeUpDownHexmaHunt;
 
 // The flags the hiding places write come from HexmaHidingFlags.
 class EnemyAIHexma : public HexmaHidingFlags {
@@ -151,7 +152,7 @@ private:
     void turnTowards(engine::Vec3 point);
     void drawNumber();
     void resume();
-    engine::SceneObject* huntFader() const;
+    fadeUpDownHexmaHunt* huntFader() const;  // the chase music of the theme that is on
     void setHuntMusic(bool on);
     enum class Laugh { Random, AtPrisoner };
     void laugh(Laugh which);  // HexmaSounds on hexmaSounds

@@ -12,7 +12,7 @@ void EnemyEye::fields(engine::Fields& f) {
     f("target", target);
     f("targetR", targetR);
     f("targetL", targetL);
-    f("hexma", hexma);
+    f("hexma", hexma, engine::carrying<EnemyAIHexma>());
     f("seeRange", seeRange);
     f("SeeAngle", SeeAngle);
     f("seePlayer", seePlayer);

@@ -3,7 +3,6 @@
 #include "enemy/EnemyAIHexma.h"
 #include "enemy/EnemyEye.h"
 #include "enemy/NoiseMarkers.h"
-#include "enemy/PeerFields.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -11,7 +10,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "utilities/Fades.h"
+#include "utilities/HandRequests.h"
 #include "utilities/HouseNames.h"
+#include "utilities/LaterSeams.h"
 
 namespace hexma {
 
@@ -32,7 +33,7 @@ void hexmaSeePlayerTrigger::playerClose(engine::Collider& other) {
 }
 
 void HexmaHear::fields(engine::Fields& f) {
-    f("Hexma", Hexma);
+    f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
     f("spawnObject", spawnObject);
     f("PlayerLjud", PlayerLjud);
     f("soundCooldown", soundCooldown);
@@ -78,7 +79,7 @@ void cameraSeeTrigger::fields(engine::Fields& f) {
     f("camSee", camSee);
     f("camActivated", camActivated);
     f("doorClosed", doorClosed);
-    f("Hexma", Hexma);
+    f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
     f("player", player);
     f("doorTrigger", doorTrigger);
     f("planka1", planka1);
@@ -98,17 +99,17 @@ engine::Sequence cameraSeeTrigger::spring(bool byPlayer, bool byHexma) {
     if (byPlayer && !camSee) {
         EnemyAIHexma* b = brainOf(Hexma);
         if (b) b->playerInPrison = b->playerHiding = true;
-        peer::writeBool(player.get(), "PickUp", "playerInPrison", true);
+        if (auto* hand = carried<HandRequests>(player)) hand->playerInPrison = true;
         show(gallerColliders, true);
         if (!camActivated) {
             camActivated = true;
-            peer::writeBool(cameraAlarm.get(), "camLampBlink", "startBlink", true);
+            later::kLampStartBlink.write(cameraAlarm.get(), true);
         }
         if (!doorClosed) {
             doorClosed = true;
             if (prisonDoor)
                 if (auto* p = prisonDoor->getComponent<engine::ClipPlayer>()) p->play("prisondoorClose");
-            peer::writeBool(prisonDoor.get(), "prisonDoorOpenClose", "doorLocked", true);
+            later::kPrisonDoorLocked.write(prisonDoor.get(), true);
         }
         // Planks the player has not taken away yet.
         if (kPlanks[0].present()) show(planka1, false);
@@ -123,7 +124,7 @@ engine::Sequence cameraSeeTrigger::spring(bool byPlayer, bool byHexma) {
         show(noiceObject3, true);
         co_await wait(15.0f);
         show(noiceObject4, true);
-        peer::writeBool(cameraAlarm.get(), "camLampBlink", "soundOff", true);
+        later::kLampSoundOff.write(cameraAlarm.get(), true);
     }
     if (byHexma)
         if (EnemyAIHexma* b = brainOf(Hexma)) b->playerInPrison = false;

@@ -15,7 +15,7 @@ class hexmaSeePlayerTrigger : public engine::Behaviour {
     HEXMA_TYPE(hexmaSeePlayerTrigger)
 public:
     ObjRef hexma;
-    void fields(engine::Fields& f) override { f("hexma", hexma); }
+    void fields(engine::Fields& f) override { f("hexma", hexma, engine::carrying("EnemyAIHexma")); }
     void onTriggerStay(engine::Collider& other) override { playerClose(other); }
     void onTriggerExit(engine::Collider& other) override { playerClose(other); }
 
@@ -45,8 +45,8 @@ class HexmaCloseSensor : public engine::Behaviour {
 public:
     ObjRef hexma, hexmaEye;
     void fields(engine::Fields& f) override {
-        f("hexma", hexma);
-        f("hexmaEye", hexmaEye);
+        f("hexma", hexma, engine::carrying("EnemyAIHexma"));
+        f("hexmaEye", hexmaEye, engine::carrying("EnemyEye"));
     }
     void onTriggerEnter(engine::Collider& other) override;
 };

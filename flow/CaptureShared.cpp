@@ -2,16 +2,18 @@
 
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Engine.h"
-#include "flow/BehaviourSeams.h"
 #include "flow/StartNewDay.h"
 #include "flow/endDay.h"
+#include "themes_audio/HuntMusic.h"
 #include "utilities/Fades.h"
+#include "utilities/LaterSeams.h"
 
 namespace hexma {
 
 void fadeOutCaptureMusic(engine::SceneObject* teddyMusic, std::initializer_list<engine::SceneObject*> chaseFaders) {
-    writeField(teddyMusic, "fadeUpDownTeddyMusic", "playerCaught", true);
-    for (auto* f : chaseFaders) writeField(f, "fadeUpDownHexmaHunt", "playerCaught", true);
+    later::kTeddyPlayerCaught.write(teddyMusic, true);
+    for (auto* f : chaseFaders)
+        if (auto* hunt = f ? f->getComponent<fadeUpDownHexmaHunt>() : nullptr) hunt->playerCaught = true;
 }
 
 int destroyAllNamed(const engine::SceneName& name) {
@@ -37,7 +39,7 @@ void beginNextMorning(engine::SceneObject* mittPrick, engine::SceneObject* playe
         clips->setSpeed("PlayerInBed", -50);
         clips->play("PlayerInBed");
     }
-    callMethod(gameController, "furnitureControlls", "cleanUp");
+    later::kCleanUp.call(gameController);
     // The morning runs on the day counter's object, which stays active through the reset.
     if (auto* days = carried<StartNewDay>(daysCountHolder)) days->startNewDay();
     if (auto* doors = carried<resetDay>(daysCountHolder)) doors->resetDays();

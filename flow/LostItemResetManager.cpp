@@ -6,14 +6,15 @@
 #include "engine/core/Trace.h"
 #include "engine/physics/Rigidbody.h"
 #include "utilities/Fades.h"
+#include "utilities/FieldRules.h"
 
 namespace hexma {
 
 void LostItemResetManager::fields(engine::Fields& f) {
     f("objectResetPosWell", objectResetPosWell);
     f("objectResetPosSpiderCellar", objectResetPosSpiderCellar);
-    f("objectResetToWellText", objectResetToWellText);
-    f("objectResetToSpiderCellarText", objectResetToSpiderCellarText);
+    f("objectResetToWellText", objectResetToWellText, kLater);
+    f("objectResetToSpiderCellarText", objectResetToSpiderCellarText, kLater);
     f("freeWellResets", freeWellResets);
     f("spiderCellarStartChance", spiderCellarStartChance);
     f("spiderCellarChanceIncrease", spiderCellarChanceIncrease);

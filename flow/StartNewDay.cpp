@@ -1,26 +1,30 @@
 #include "flow/StartNewDay.h"
 
+#include "enemy/EnemyAIHexma.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneNames.h"
 #include "engine/core/Trace.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Lighting.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/Store.h"
-#include "enemy/EnemyAIHexma.h"
 #include "flow/Achievements.h"
-#include "flow/BehaviourSeams.h"
 #include "flow/playerDead.h"
 #include "player/CameraFollowExample.h"
 #include "player/FPSControllerNEW.h"
 #include "player/Footsteps.h"
 #include "player/Sensitivity.h"
+#include "themes_audio/BackgroundAudio.h"
+#include "themes_audio/HuntMusic.h"
+#include "themes_audio/soundEffects.h"
 #include "utilities/Fades.h"
+#include "utilities/FieldRules.h"
+#include "utilities/LaterSeams.h"
 #include "utilities/SettingsKeys.h"
-#include "engine/core/SceneNames.h"
 
 namespace hexma {
 
@@ -62,13 +66,13 @@ void StartNewDay::fields(engine::Fields& f) {
     f("day5LastDayText", day5LastDayText);
     f("day6Text", day6Text);
     f("blackScreenTexture", blackScreenTexture);
-    f("bloodscreenDay4", bloodscreenDay4);
-    f("bloodOnBed", bloodOnBed);
-    f("animationHolder", animationHolder);
+    f("bloodscreenDay4", bloodscreenDay4, engine::carrying("Image"));
+    f("bloodOnBed", bloodOnBed, engine::carrying("MeshRenderer"));
+    f("animationHolder", animationHolder, engine::carrying("ClipPlayer"));
     f("playerInBed", playerInBed);
-    f("Player", Player);
+    f("Player", Player, engine::carrying<FPSControllerNEW>());
     f("playerCam", playerCam, engine::carrying<Footsteps>());  // the head-bob that limps
-    f("clipPlaneHolder", clipPlaneHolder);
+    f("clipPlaneHolder", clipPlaneHolder, engine::carrying<CameraFollowExample>());
     f("kliverUrBedLjud", kliverUrBedLjud);
     f("mittPrick", mittPrick);
     f("joystick", joystick);
@@ -76,27 +80,27 @@ void StartNewDay::fields(engine::Fields& f) {
     f("crouchButton", crouchButton);
     f("optionButton", optionButton);
     f("allBedButtons", allBedButtons, engine::group());
-    f("Hexma", Hexma);
-    f("HexmaEyeColor", HexmaEyeColor);
-    f("HexmaStartPos1", HexmaStartPos1);
-    f("HexmaStartPos2", HexmaStartPos2);
-    f("HexmaStartPos3", HexmaStartPos3);
-    f("HexmaStartPos4", HexmaStartPos4);
+    f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
+    f("HexmaEyeColor", HexmaEyeColor, engine::carrying("MeshRenderer"));
+    f("HexmaStartPos1", HexmaStartPos1, engine::required().named());
+    f("HexmaStartPos2", HexmaStartPos2, engine::required().named());
+    f("HexmaStartPos3", HexmaStartPos3, engine::required().named());
+    f("HexmaStartPos4", HexmaStartPos4, engine::required().named());
     f("HexmaMessage", HexmaMessage);
-    f("SpiderMom", SpiderMom);
-    f("SpiderMomEyes", SpiderMomEyes);
-    f("SpiderMomStartPos", SpiderMomStartPos);
-    f("MomCrawl", MomCrawl);
-    f("soundHolder", soundHolder);
-    f("soundHolder2", soundHolder2);
-    f("musicHolder", musicHolder);
-    f("musicHolderNightmare", musicHolderNightmare);
-    f("musicHolderHalloween", musicHolderHalloween);
-    f("musicHolderChristmas", musicHolderChristmas);
-    f("hexmaHuntMusicHolder", hexmaHuntMusicHolder);
-    f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare);
-    f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween);
-    f("hexmaHuntMusicHolderChristmas", hexmaHuntMusicHolderChristmas);
+    f("SpiderMom", SpiderMom, kLater);
+    f("SpiderMomEyes", SpiderMomEyes, kLater);
+    f("SpiderMomStartPos", SpiderMomStartPos, kLater);
+    f("MomCrawl", MomCrawl, kLater);
+    f("soundHolder", soundHolder, engine::carrying<SoundEffectsPlayerInBed>());
+    f("soundHolder2", soundHolder2, engine::carrying<backgroundSound>());
+    f("musicHolder", musicHolder, engine::carrying("AudioSource"));
+    f("musicHolderNightmare", musicHolderNightmare, engine::carrying("AudioSource"));
+    f("musicHolderHalloween", musicHolderHalloween, engine::carrying("AudioSource"));
+    f("musicHolderChristmas", musicHolderChristmas, engine::carrying("AudioSource"));
+    f("hexmaHuntMusicHolder", hexmaHuntMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderChristmas", hexmaHuntMusicHolderChristmas, engine::carrying<fadeUpDownHexmaHunt>());
     f("KnarrandeGolv", KnarrandeGolv, engine::group());
     f("KnarrandeGolvExtreme", KnarrandeGolvExtreme, engine::group());
     f("tavla", tavla);
@@ -138,16 +142,16 @@ void StartNewDay::fields(engine::Fields& f) {
     f("playerGetExtraDay", playerGetExtraDay);
     f("Teddy", Teddy);
     f("TeddyPos", TeddyPos);
-    f("bloodHanging", bloodHanging);
-    f("rats", rats);
-    f("Halloween", Halloween);
-    f("Skeleton", Skeleton);
-    f("Christmas", Christmas);
-    f("littleSanta", littleSanta);
-    f("littleSantaPos", littleSantaPos);
+    f("bloodHanging", bloodHanging, kLater);
+    f("rats", rats, kLater);
+    f("Halloween", Halloween, kLater);
+    f("Skeleton", Skeleton, kLater);
+    f("Christmas", Christmas, kLater);
+    f("littleSanta", littleSanta, kLater);
+    f("littleSantaPos", littleSantaPos, kLater);
     f("gallercollider", gallercollider);
-    f("gameController", gameController);
-    f("savedValue", savedValue);
+    f("gameController", gameController, engine::carrying<playerDead>());
+    f("savedValue", savedValue, engine::carrying<saveSensitivityData>());
 }
 
 void StartNewDay::methods(engine::Methods& m) {
@@ -307,15 +311,21 @@ void StartNewDay::placeHexma() {
     auto* hexma = Hexma.get();
     if (!hexma) return;
     hexma->setActive(false);
+    bool moved = false;
     if (!practice()) {
         const Obj* starts[] = {&HexmaStartPos1, &HexmaStartPos2, &HexmaStartPos3, &HexmaStartPos4};
-        if (auto* start = starts[static_cast<int>(RandomHexmaPos) - 1]->get()) hexma->setPosition(start->position());
+        if (auto* start = starts[static_cast<int>(RandomHexmaPos) - 1]->get()) {
+            hexma->setPosition(start->position());
+            moved = true;
+        }
     }
     hexma->setActive(true);
     const engine::Vec3 p = hexma->position();
+    // In Practice the number is drawn but she stays where she stands: "moved" says which.
     engine::Trace::line("hexma_placed")
         .field("n", static_cast<int>(RandomHexmaPos))
         .point("pos", p.x, p.y, p.z)
+        .field("moved", moved)
         .end();
 }
 
@@ -323,7 +333,7 @@ void StartNewDay::placeSpiderMom() {
     if (auto* mom = SpiderMom.get()) {
         if (auto* start = SpiderMomStartPos.get()) mom->setPositionAndRotation(start->position(), start->rotation());
         mom->setActive(false);
-        enableComponent(mom, "MomSpiderHead");
+        later::kMomSpiderType.enable(mom);
         if (auto* agent = mom->getComponent<engine::NavAgent>()) agent->setEnabled(true);
     }
     setActive(SpiderMomEyes.get(), true);
@@ -349,17 +359,19 @@ void StartNewDay::handOverControl(bool firstDay) {
 engine::Sequence StartNewDay::newDay() {
     enterDay(daysCounter + 1);
     const bool adDay = daysCounter >= 3 && daysCounter <= 5;
+    // The ad controller (found by its type anywhere in the scene) is told the game goes on.
+    auto adController = [] { return engine::Engine::current().findObjectOfType(later::kAds.declaration().type); };
     auto adFlags = [](engine::Component* ads) {
-        writeField(ads, "playerWinOrLose", false);
-        writeField(ads, "isStartingFromMenu", false);
-        writeField(ads, "playerStillInGame", true);
+        later::kAdsWinOrLose.write(ads, false);
+        later::kAdsFromMenu.write(ads, false);
+        later::kAdsStillInGame.write(ads, true);
     };
-    if (adDay) adFlags(engine::Engine::current().findObjectOfType("FetchAds"));
+    if (adDay) adFlags(adController());
     co_await wait(1.0f);
-    auto* ads = adDay ? dynamic_cast<engine::Behaviour*>(engine::Engine::current().findObjectOfType("FetchAds")) : nullptr;
+    engine::Component* ads = adDay ? adController() : nullptr;
     if (ads) adFlags(ads);
     // The ad controller resumes the morning itself; without one (or without ShowAd) go straight on.
-    if (!ads || !ads->invoke("ShowAd")) startSequence(newDayAfterADS());
+    if (!ads || !later::kShowAd.call(&ads->object())) startSequence(newDayAfterADS());
     stopChaseFade();
 }
 
@@ -519,17 +531,19 @@ void StartNewDay::enableHexmaBrain() {
 }
 
 void StartNewDay::playStartTextSound() {
-    callMethod(soundHolder.get(), "SoundEffectsPlayerInBed", "startTextSound");
+    if (auto* sting = carried<SoundEffectsPlayerInBed>(soundHolder)) sting->startTextSound();
 }
 
-void StartNewDay::fadeUpBackground() { writeField(soundHolder2.get(), "backgroundSound", "fadeUp", true); }
+void StartNewDay::fadeUpBackground() {
+    if (auto* ambience = carried<backgroundSound>(soundHolder2)) ambience->fadeUp = true;
+}
 
 void StartNewDay::stopChaseFade() {
-    engine::SceneObject* chase = on(keys::NightMareOnOff)   ? hexmaHuntMusicHolderNightmare.get()
-                                 : on(keys::HalloweenOnOff) ? hexmaHuntMusicHolderHalloween.get()
-                                 : on(keys::ChristmasOnOff) ? hexmaHuntMusicHolderChristmas.get()
-                                                            : hexmaHuntMusicHolder.get();
-    writeField(chase, "fadeUpDownHexmaHunt", "startFade", false);
+    const Obj& chase = on(keys::NightMareOnOff)   ? hexmaHuntMusicHolderNightmare
+                       : on(keys::HalloweenOnOff) ? hexmaHuntMusicHolderHalloween
+                       : on(keys::ChristmasOnOff) ? hexmaHuntMusicHolderChristmas
+                                                  : hexmaHuntMusicHolder;
+    if (auto* hunt = carried<fadeUpDownHexmaHunt>(chase)) hunt->startFade = false;
 }
 
 void StartNewDay::enableCameraFollow() {
@@ -538,7 +552,7 @@ void StartNewDay::enableCameraFollow() {
 }
 
 void StartNewDay::showExtraDayText() {
-    writeField(playerGetExtraDay.get(), "HexmaGoneText", "textOnOff", true);
+    later::kGoneTextOn.write(playerGetExtraDay.get(), true);
 }
 
 }  // namespace hexma

@@ -1,27 +1,31 @@
 #include "flow/endDay.h"
 
+#include "enemy/EnemyAIHexma.h"
+#include "enemy/HexmaSenses.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/HeadLookAt.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneNames.h"
 #include "engine/core/Trace.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
-#include "enemy/EnemyAIHexma.h"
-#include "flow/BehaviourSeams.h"
 #include "flow/CaptureShared.h"
 #include "flow/StartNewDay.h"
 #include "flow/hexmaRestart.h"
+#include "flow/playerCaught.h"
 #include "items/InventoryController.h"
 #include "items/PickUp.h"
-#include "flow/playerCaught.h"
 #include "player/CameraFollowExample.h"
 #include "player/PlayerFreeze.h"
 #include "player/FPSControllerNEW.h"
 #include "player/HidingPlaces.h"
 #include "player/playerCrawl.h"
+#include "themes_audio/BackgroundAudio.h"
+#include "themes_audio/HuntMusic.h"
 #include "utilities/Fades.h"
+#include "utilities/FieldRules.h"
+#include "utilities/LaterSeams.h"
 #include "utilities/SettingsKeys.h"
-#include "engine/core/SceneNames.h"
 
 namespace hexma {
 
@@ -35,23 +39,23 @@ bool on(std::string_view key) { return engine::Store::read(key) == 1; }
 
 void endDay::fields(engine::Fields& f) {
     f("enDayStart", enDayStart);
-    f("gameController", gameController);
+    f("gameController", gameController, engine::carrying<hexmaRestart>());
     f("blackScreenTexture", blackScreenTexture);
-    f("daysCountHolder", daysCountHolder);
-    f("playerBedAnim", playerBedAnim);
+    f("daysCountHolder", daysCountHolder, engine::carrying<StartNewDay>());
+    f("playerBedAnim", playerBedAnim, engine::carrying("ClipPlayer"));
     f("playerInBedCam", playerInBedCam);
-    f("Hexma", Hexma);
-    f("momSpider", momSpider);
-    f("boneController", boneController);
-    f("Player", Player);
-    f("PlayerEyes", PlayerEyes);
-    f("PlayerHeadSpider", PlayerHeadSpider);
+    f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
+    f("momSpider", momSpider, kLater);
+    f("boneController", boneController, engine::carrying("HeadLookAt"));
+    f("Player", Player, engine::carrying<FPSControllerNEW>());
+    f("PlayerEyes", PlayerEyes, engine::carrying<CameraFollowExample>());
+    f("PlayerHeadSpider", PlayerHeadSpider, kLater);
     f("PlayerStartPos", PlayerStartPos);
-    f("playerCam", playerCam);
+    f("playerCam", playerCam, engine::carrying("Camera"));
     f("playerHead", playerHead);
     f("joystick", joystick);
     f("crouchButton", crouchButton);
-    f("playerHukarSigButton", playerHukarSigButton);
+    f("playerHukarSigButton", playerHukarSigButton, engine::carrying<playerCrawl>());
     f("optionButton", optionButton);
     f("mittPrick", mittPrick);
     f("swipe", swipe);
@@ -60,49 +64,49 @@ void endDay::fields(engine::Fields& f) {
     f("bedButton3", bedButton3);
     f("dropButtonHolder", dropButtonHolder);
     f("shootButtonHolder", shootButtonHolder);
-    f("coffinButton1", coffinButton1);
-    f("coffinButton2", coffinButton2);
-    f("carButton", carButton);
-    f("trapButtonUI", trapButtonUI);
-    f("trapButton", trapButton);
-    f("trapBar", trapBar);
-    f("brunnsvevButton", brunnsvevButton);
+    f("coffinButton1", coffinButton1, kLater);
+    f("coffinButton2", coffinButton2, kLater);
+    f("carButton", carButton, kLater);
+    f("trapButtonUI", trapButtonUI, kLater);
+    f("trapButton", trapButton, kLater);
+    f("trapBar", trapBar, kLater);
+    f("brunnsvevButton", brunnsvevButton, kLater);
     f("sprayButton", sprayButton);
     f("remoteButton", remoteButton);
     f("remoteAndSprayButtonParent", remoteAndSprayButtonParent);
     f("spraySoundHolder", spraySoundHolder);
-    f("bastuSteamHolder", bastuSteamHolder);
-    f("DoorHolder", DoorHolder);
-    f("PickUpHolder", PickUpHolder);
-    f("soundHolder2", soundHolder2);
-    f("Sound1", Sound1);
-    f("Sound2", Sound2);
-    f("Sound3", Sound3);
-    f("cameraSee", cameraSee);
-    f("prisonDoor", prisonDoor);
-    f("prisonGallerColliders", prisonGallerColliders);
-    f("camLampa", camLampa);
-    f("teddyMusicHolder", teddyMusicHolder);
-    f("hexmaHuntMusicHolder", hexmaHuntMusicHolder);
-    f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare);
-    f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween);
-    f("hexmaHuntMusicHolderChristmas", hexmaHuntMusicHolderChristmas);
-    f("momSpiderHuntMusic", momSpiderHuntMusic);
-    f("mainMusicHolder", mainMusicHolder);
-    f("nightMareMusicHolder", nightMareMusicHolder);
-    f("halloweenMusicHolder", halloweenMusicHolder);
-    f("christmasMusicHolder", christmasMusicHolder);
-    f("spiderCellarMusicHolder", spiderCellarMusicHolder);
-    f("huntMusicHolder", huntMusicHolder);
-    f("huntNightmareMusicHolder", huntNightmareMusicHolder);
-    f("huntHalloweenMusicHolder", huntHalloweenMusicHolder);
-    f("huntChristmasMusicHolder", huntChristmasMusicHolder);
-    f("Spider", Spider);
+    f("bastuSteamHolder", bastuSteamHolder, kLater);
+    f("DoorHolder", DoorHolder, kLater);
+    f("PickUpHolder", PickUpHolder, engine::carrying<PickUp>());
+    f("soundHolder2", soundHolder2, engine::carrying<backgroundSound>());
+    f("Sound1", Sound1, kLater.carrying<backgroundSound>());
+    f("Sound2", Sound2, kLater.carrying<backgroundSound>());
+    f("Sound3", Sound3, kLater.carrying<backgroundSound>());
+    f("cameraSee", cameraSee, kLater);
+    f("prisonDoor", prisonDoor, kLater);
+    f("prisonGallerColliders", prisonGallerColliders, kLater);
+    f("camLampa", camLampa, kLater);
+    f("teddyMusicHolder", teddyMusicHolder, kLater);
+    f("hexmaHuntMusicHolder", hexmaHuntMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderChristmas", hexmaHuntMusicHolderChristmas, engine::carrying<fadeUpDownHexmaHunt>());
+    f("momSpiderHuntMusic", momSpiderHuntMusic, kLater);
+    f("mainMusicHolder", mainMusicHolder, engine::carrying<backgroundMusic>());
+    f("nightMareMusicHolder", nightMareMusicHolder, engine::carrying<backgroundMusic>());
+    f("halloweenMusicHolder", halloweenMusicHolder, engine::carrying<backgroundMusic>());
+    f("christmasMusicHolder", christmasMusicHolder, engine::carrying<backgroundMusic>());
+    f("spiderCellarMusicHolder", spiderCellarMusicHolder, kLater.carrying<backgroundMusic>());
+    f("huntMusicHolder", huntMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
+    f("huntNightmareMusicHolder", huntNightmareMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
+    f("huntHalloweenMusicHolder", huntHalloweenMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
+    f("huntChristmasMusicHolder", huntChristmasMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
+    f("Spider", Spider, kLater);
     f("HexmaEyeLock", HexmaEyeLock);
-    f("HexmaBlindSensor", HexmaBlindSensor);
-    f("elevator", elevator);
-    f("spiderMomScream", spiderMomScream);
-    f("spiderMomGetShotScream", spiderMomGetShotScream);
+    f("HexmaBlindSensor", HexmaBlindSensor, engine::carrying<HexmaCloseSensor>());
+    f("elevator", elevator, kLater);
+    f("spiderMomScream", spiderMomScream, kLater);
+    f("spiderMomGetShotScream", spiderMomGetShotScream, kLater);
 }
 
 void endDay::methods(engine::Methods& m) {
@@ -119,12 +123,12 @@ void endDay::beartrapDestroy() { destroyBearTraps(); }
 
 engine::Sequence endDay::EndDay() {
     if (enDayStart) co_return;
-    writeField(soundHolder2.get(), "backgroundSound", "fadeDown", true);
+    if (auto* ambience = carried<backgroundSound>(soundHolder2)) ambience->fadeDown = true;
     enDayStart = true;
     engine::Trace::line("day_end").field("day", StartNewDay::daysCounter).end();
     co_await wait(2.0f);
 
-    callMethod(soundHolder2.get(), "backgroundSound", "changeBackgroundHouse");
+    if (auto* ambience = carried<backgroundSound>(soundHolder2)) ambience->changeBackgroundHouse();
     fadeOutCaptureMusic(teddyMusicHolder.get(), {hexmaHuntMusicHolderNightmare.get(), hexmaHuntMusicHolderHalloween.get(),
                                                   hexmaHuntMusicHolderChristmas.get(), hexmaHuntMusicHolder.get()});
     if (auto* inv = carried<InventoryController>(gameController)) {
@@ -138,20 +142,20 @@ engine::Sequence endDay::EndDay() {
 
     setActive(PlayerEyes.get(), true);
     setActive(PlayerHeadSpider.get(), false);
-    writeField(momSpiderHuntMusic.get(), "momSpiderSounds", "fadeUp", false);
-    writeField(momSpiderHuntMusic.get(), "momSpiderSounds", "fadeDown", true);
+    later::kMomSoundsFadeUp.write(momSpiderHuntMusic.get(), false);
+    later::kMomSoundsFadeDown.write(momSpiderHuntMusic.get(), true);
     if (auto* look = carried<CameraFollowExample>(PlayerEyes)) look->rotationx = 0;
-    writeField(elevator.get(), "elevatorController", "testButtonDoors", true);
+    later::kElevatorTestDoors.write(elevator.get(), true);
     destroyAllNamed(kPlayerRagdoll);
     co_await wait(3.0f);
 
     putPlayerBack();
     resetHexma();
     resetMomSpider();
-    writeField(elevator.get(), "elevatorController", "doorsMoving", false);
+    later::kElevatorDoorsMoving.write(elevator.get(), false);
     for (const Obj* h : {&huntMusicHolder, &huntNightmareMusicHolder, &huntHalloweenMusicHolder,
                          &huntChristmasMusicHolder})
-        writeField(h->get(), "fadeUpDownHexmaHunt", "playerSpiderCellar", false);
+        if (auto* hunt = carried<fadeUpDownHexmaHunt>(*h)) hunt->playerSpiderCellar = false;
     restoreThemeMusic();
     if (auto* look = carried<engine::HeadLookAt>(boneController))
         look->setEnabled(true);
@@ -159,7 +163,7 @@ engine::Sequence endDay::EndDay() {
         restart->playerDead = false;
     setActive(HexmaEyeLock.get(), false);
     setActive(HexmaBlindSensor.get(), false);
-    if (Spider && Spider->activeInHierarchy()) callMethod(Spider.get(), "spiderControll", "hexmaCaughtPlayerReset");
+    if (Spider && Spider->activeInHierarchy()) later::kSpiderReset.call(Spider.get());
     openPrison();
     startMorning();
 }
@@ -177,7 +181,7 @@ void endDay::putPlayerBack() {
     }
     if (playerHead) playerHead->setLocalRotation(engine::Quat::identity());
 
-    writeField(DoorHolder.get(), "openDoors", "playerTaken", false);
+    later::kDoorsTaken.write(DoorHolder.get(), false);
     if (auto* hand = carried<PickUp>(PickUpHolder)) hand->playerTaken = hand->dropObject = false;
     if (auto* captures = carried<playerCaught>(Player)) {
         captures->soundPlaying = false;
@@ -225,23 +229,22 @@ void endDay::resetHexma() {
 
 void endDay::resetMomSpider() {
     auto* mom = momSpider.get();
-    for (const char* f : {"playerCaught", "playerClose", "Hunting", "seePlayer", "keepGoing", "LookingAtPlayer"})
-        writeField(mom, "MomSpiderHead", f, false);
-    writeField(mom, "MomSpiderHead", "startWait", true);
-    writeField(mom, "MomSpiderHead", "momHaveScreamed", false);
+    for (const auto* f : {&later::kMomCaught, &later::kMomClose, &later::kMomHunting, &later::kMomSeePlayer,
+                          &later::kMomKeepGoing, &later::kMomLooking})
+        f->write(mom, false);
+    later::kMomStartWait.write(mom, true);
+    later::kMomScreamed.write(mom, false);
     for (const Obj* o : {&spiderMomScream, &spiderMomGetShotScream, &momSpider}) setActive(o->get(), false);
 }
 
 void endDay::restoreThemeMusic() {
-    const auto [chase, music] = on(keys::NightMareOnOff)   ? std::pair{hexmaHuntMusicHolderNightmare.get(), nightMareMusicHolder.get()}
-                                : on(keys::HalloweenOnOff) ? std::pair{hexmaHuntMusicHolderHalloween.get(), halloweenMusicHolder.get()}
-                                : on(keys::ChristmasOnOff) ? std::pair{hexmaHuntMusicHolderChristmas.get(), christmasMusicHolder.get()}
-                                                           : std::pair{hexmaHuntMusicHolder.get(), mainMusicHolder.get()};
-    writeField(chase, "fadeUpDownHexmaHunt", "startFade", false);
-    writeField(music, "backgroundMusic", "fadeDown", false);
-    writeField(music, "backgroundMusic", "fadeUp", true);
-    writeField(spiderCellarMusicHolder.get(), "backgroundMusic", "fadeDown", true);
-    writeField(spiderCellarMusicHolder.get(), "backgroundMusic", "fadeUp", false);
+    const auto [chase, music] = on(keys::NightMareOnOff)   ? std::pair{&hexmaHuntMusicHolderNightmare, &nightMareMusicHolder}
+                                : on(keys::HalloweenOnOff) ? std::pair{&hexmaHuntMusicHolderHalloween, &halloweenMusicHolder}
+                                : on(keys::ChristmasOnOff) ? std::pair{&hexmaHuntMusicHolderChristmas, &christmasMusicHolder}
+                                                           : std::pair{&hexmaHuntMusicHolder, &mainMusicHolder};
+    if (auto* hunt = carried<fadeUpDownHexmaHunt>(*chase)) hunt->startFade = false;
+    if (auto* calm = carried<backgroundMusic>(*music)) calm->fadeDown = false, calm->fadeUp = true;
+    if (auto* cellar = carried<backgroundMusic>(spiderCellarMusicHolder)) cellar->fadeDown = true, cellar->fadeUp = false;
 }
 
 void endDay::openPrison() {
@@ -250,7 +253,7 @@ void endDay::openPrison() {
     her->playerInPrison = her->prisondoorClosed = false;
     setActive(cameraSee.get(), false);
     setActive(prisonGallerColliders.get(), false);
-    enableComponent(camLampa.get(), "camLampBlink", false);
+    later::kLampBlinkType.enable(camLampa.get(), false);
     if (kPrisonDoor.present() && prisonDoor) {
         prisonDoor->setTag("Untagged");
         if (auto* clips = prisonDoor->getComponent<engine::ClipPlayer>()) clips->play("prisondoorOpen");
@@ -259,9 +262,9 @@ void endDay::openPrison() {
 
 void endDay::startMorning() {
     beginNextMorning(mittPrick.get(), playerBedAnim.get(), gameController.get(), daysCountHolder.get());
-    writeField(Sound1.get(), "backgroundSound", "fadeDown", true);
-    writeField(Sound3.get(), "backgroundSound", "fadeDown", true);
-    writeField(Sound2.get(), "backgroundSound", "fadeUp", true);
+    for (const Obj* fading : {&Sound1, &Sound3})
+        if (auto* ambience = carried<backgroundSound>(*fading)) ambience->fadeDown = true;
+    if (auto* ambience = carried<backgroundSound>(Sound2)) ambience->fadeUp = true;
     beartrapDestroy();
     enDayStart = false;
     destroyAllNamed(kBearTrap);
@@ -269,40 +272,54 @@ void endDay::startMorning() {
 
 // ---------------------------------------------------------------- doors and drawers
 
+namespace {
+
+// Each door or drawer of the morning reset, the field that names it and the clip that closes it.
+struct ResetEntry {
+    const char* name;
+    engine::Ref<engine::SceneObject> resetDay::*member;
+    const char* closeClip;
+};
+constexpr ResetEntry kResetEntries[] = {
+    {"door1", &resetDay::door1, "InnerdoorClose"},        {"door2", &resetDay::door2, "InnerdoorClose"},
+    {"door3", &resetDay::door3, "InnerdoorClose"},        {"door4", &resetDay::door4, "InnerdoorClose"},
+    {"door5", &resetDay::door5, "SmallDoorClose"},        {"door6", &resetDay::door6, "SmallDoorClose"},
+    {"door10", &resetDay::door10, "SmallDoorClose"},      {"door7", &resetDay::door7, "Garde1Close"},
+    {"door8", &resetDay::door8, "Garde1Close"},           {"door9", &resetDay::door9, "Garde1Close"},
+    {"loda1", &resetDay::loda1, "Loda1Close"},            {"loda2", &resetDay::loda2, "Loda1Close"},
+    {"loda11", &resetDay::loda11, "Loda1Close"},          {"loda12", &resetDay::loda12, "Loda1Close"},
+    {"loda3", &resetDay::loda3, "Loda2Close"},            {"loda4", &resetDay::loda4, "Loda2Close"},
+    {"loda5", &resetDay::loda5, "Loda2Close"},            {"loda6", &resetDay::loda6, "Loda2Close"},
+    {"loda7", &resetDay::loda7, "Loda2Close"},            {"loda8", &resetDay::loda8, "Loda2Close"},
+    {"loda9", &resetDay::loda9, "Loda2Close"},            {"loda10", &resetDay::loda10, "Loda2Close"},
+    {"kylDoor", &resetDay::kylDoor, "KylClose"},          {"kitchenDoor1", &resetDay::kitchenDoor1, "KitchenDoor1Close"},
+    {"kitchenDoor2", &resetDay::kitchenDoor2, "KitchenDoor1Close"},
+    {"kitchenDoor3", &resetDay::kitchenDoor3, "KitchenDoor1Close"},
+    {"kitchenDoor4", &resetDay::kitchenDoor4, "KitchenDoor1Close"},
+    {"kitchenDoor5", &resetDay::kitchenDoor5, "KitchenDoor2Close"},
+    {"kitchenDoor6", &resetDay::kitchenDoor6, "KitchenDoor2Close"},
+    {"vitrinDoor1", &resetDay::vitrinDoor1, "VitrindoorVRLClose"},
+    {"vitrinDoor2", &resetDay::vitrinDoor2, "VitrindoorVRRClose"},
+    {"vitrinDoor3", &resetDay::vitrinDoor3, "VitrindoorHallLClose"},
+    {"vitrinDoor4", &resetDay::vitrinDoor4, "VitrindoorHallClose"},
+};
+
+}  // namespace
+
 void resetDay::fields(engine::Fields& f) {
-    f("door1", door1); f("door2", door2); f("door3", door3); f("door4", door4); f("door5", door5);
-    f("door6", door6); f("door7", door7); f("door8", door8); f("door9", door9); f("door10", door10);
-    f("loda1", loda1); f("loda2", loda2); f("loda3", loda3); f("loda4", loda4); f("loda5", loda5);
-    f("loda6", loda6); f("loda7", loda7); f("loda8", loda8); f("loda9", loda9); f("loda10", loda10);
-    f("loda11", loda11); f("loda12", loda12);
-    f("kylDoor", kylDoor);
-    f("kitchenDoor1", kitchenDoor1); f("kitchenDoor2", kitchenDoor2); f("kitchenDoor3", kitchenDoor3);
-    f("kitchenDoor4", kitchenDoor4); f("kitchenDoor5", kitchenDoor5); f("kitchenDoor6", kitchenDoor6);
-    f("vitrinDoor1", vitrinDoor1); f("vitrinDoor2", vitrinDoor2); f("vitrinDoor3", vitrinDoor3);
-    f("vitrinDoor4", vitrinDoor4);
+    // Each field is the door or drawer of its name, closed in the morning wherever the house has
+    // it: once the house has an object of that name, the lint wants it here with its closing clip.
+    for (const ResetEntry& e : kResetEntries)
+        f(e.name, this->*e.member,
+          engine::optional("closed only where the house has this door").named().playing(e.closeClip));
 }
 
 void resetDay::methods(engine::Methods& m) { m("resetDays", &resetDay::resetDays); }
 
 void resetDay::resetDays() {
-    // A vector, not an initializer_list: a list inside a pair would not outlive this line.
-    const std::pair<const char*, std::vector<const Obj*>> table[] = {
-        {"InnerdoorClose", {&door1, &door2, &door3, &door4}},
-        {"SmallDoorClose", {&door5, &door6, &door10}},
-        {"Garde1Close", {&door7, &door8, &door9}},
-        {"Loda1Close", {&loda1, &loda2, &loda11, &loda12}},
-        {"Loda2Close", {&loda3, &loda4, &loda5, &loda6, &loda7, &loda8, &loda9, &loda10}},
-        {"KylClose", {&kylDoor}},
-        {"KitchenDoor1Close", {&kitchenDoor1, &kitchenDoor2, &kitchenDoor3, &kitchenDoor4}},
-        {"KitchenDoor2Close", {&kitchenDoor5, &kitchenDoor6}},
-        {"VitrindoorVRLClose", {&vitrinDoor1}},
-        {"VitrindoorVRRClose", {&vitrinDoor2}},
-        {"VitrindoorHallLClose", {&vitrinDoor3}},
-        {"VitrindoorHallClose", {&vitrinDoor4}},
-    };
-    for (const auto& [clip, objs] : table)
-        for (const Obj* o : objs)
-            if (auto* clips = o->get() ? o->get()->getComponent<engine::ClipPlayer>() : nullptr) clips->play(clip);
+    for (const ResetEntry& e : kResetEntries)
+        if (engine::SceneObject* o = (this->*e.member).get())
+            if (auto* clips = o->getComponent<engine::ClipPlayer>()) clips->play(e.closeClip);
 }
 
 }  // namespace hexma

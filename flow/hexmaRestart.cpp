@@ -2,25 +2,25 @@
 
 #include <algorithm>
 
+#include "enemy/EnemyAIHexma.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/store/Store.h"
-#include "enemy/EnemyAIHexma.h"
 #include "utilities/Fades.h"
 #include "utilities/SettingsKeys.h"
 
 namespace hexma {
 
 void hexmaRestart::fields(engine::Fields& f) {
-    f("Hexma", Hexma);
+    f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
     f("HexmaBody", HexmaBody);
     f("HexmaEyeLock", HexmaEyeLock);
-    f("HexmaStartPos1", HexmaStartPos1);
-    f("HexmaStartPos2", HexmaStartPos2);
-    f("HexmaStartPos3", HexmaStartPos3);
-    f("HexmaStartPos4", HexmaStartPos4);
+    f("HexmaStartPos1", HexmaStartPos1, engine::required().named());
+    f("HexmaStartPos2", HexmaStartPos2, engine::required().named());
+    f("HexmaStartPos3", HexmaStartPos3, engine::required().named());
+    f("HexmaStartPos4", HexmaStartPos4, engine::required().named());
     f("timerCount", timerCount);
     f("startTimer", startTimer);
     f("startTimer2", startTimer2);

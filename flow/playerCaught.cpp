@@ -1,5 +1,6 @@
 #include "flow/playerCaught.h"
 
+#include "enemy/EnemyAIHexma.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -7,8 +8,6 @@
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Graphic.h"
-#include "enemy/EnemyAIHexma.h"
-#include "flow/BehaviourSeams.h"
 #include "flow/CaptureShared.h"
 #include "flow/endDay.h"
 #include "flow/hexmaRestart.h"
@@ -20,9 +19,12 @@
 #include "player/Footsteps.h"
 #include "player/NewJoystickScript.h"
 #include "player/playerCrawl.h"
+#include "themes_audio/soundEffects.h"
 #include "utilities/Fades.h"
-#include "utilities/SettingsKeys.h"
+#include "utilities/FieldRules.h"
 #include "utilities/HouseNames.h"
+#include "utilities/LaterSeams.h"
+#include "utilities/SettingsKeys.h"
 
 namespace hexma {
 
@@ -35,36 +37,36 @@ constexpr const char* kKinds[] = {"hexmaTakePlayer", "spiderBitePlayer", "explod
 void playerCaught::fields(engine::Fields& f) {
     CaptureRequests::fields(f);
     f("soundPlaying", soundPlaying);
-    f("hexma", hexma);
+    f("hexma", hexma, engine::carrying<EnemyAIHexma>());
     f("hexmaEye", hexmaEye);
-    f("spiderPos", spiderPos);
-    f("spiderMomPos", spiderMomPos);
+    f("spiderPos", spiderPos, kLater);
+    f("spiderMomPos", spiderMomPos, kLater);
     f("playerEye", playerEye);
     f("speed", speed);
-    f("playerHeadMomSpider", playerHeadMomSpider);
+    f("playerHeadMomSpider", playerHeadMomSpider, kLater);
     f("joystick", joystick);
     f("swipe", swipe);
     f("duckaKnapp", duckaKnapp);
     f("optionButton", optionButton);
     f("pickUpButton", pickUpButton);
     f("openDoorButton", openDoorButton);
-    f("trapButton", trapButton);
-    f("trapBar", trapBar);
-    f("removeBar", removeBar);
+    f("trapButton", trapButton, kLater);
+    f("trapBar", trapBar, kLater);
+    f("removeBar", removeBar, kLater);
     f("bedButton1", bedButton1);
     f("bedButton2", bedButton2);
     f("bedButton3", bedButton3);
-    f("CoffinButton1", CoffinButton1);
-    f("CoffinButton2", CoffinButton2);
-    f("CarButton", CarButton);
-    f("joystickScript", joystickScript);
-    f("playerHukaKnapp", playerHukaKnapp);
-    f("footstepScriptHolder", footstepScriptHolder);
-    f("dooropener", dooropener);
-    f("seeHolder", seeHolder);
-    f("soundHolder", soundHolder);
-    f("gameController", gameController);
-    f("player", player);
+    f("CoffinButton1", CoffinButton1, kLater);
+    f("CoffinButton2", CoffinButton2, kLater);
+    f("CarButton", CarButton, kLater);
+    f("joystickScript", joystickScript, engine::carrying<NewJoystickScript>());
+    f("playerHukaKnapp", playerHukaKnapp, engine::carrying<playerCrawl>());
+    f("footstepScriptHolder", footstepScriptHolder, engine::carrying<Footsteps>());
+    f("dooropener", dooropener, kLater);
+    f("seeHolder", seeHolder, engine::carrying<PickUp>());
+    f("soundHolder", soundHolder, engine::carrying<soundEffects>());
+    f("gameController", gameController, engine::carrying<endDay>());
+    f("player", player, engine::carrying<FPSControllerNEW>());
 }
 
 void playerCaught::onFirstFrame() {
@@ -200,7 +202,7 @@ void playerCaught::takeControl(engine::SceneObject* turnTarget, Extra extra, boo
     for (const Obj* o : {&trapBar, &bedButton1, &bedButton2, &bedButton3}) setActive(o->get(), false);
     if (hideHidingButtons)
         for (const Obj* o : {&CoffinButton1, &CoffinButton2, &CarButton}) setActive(o->get(), false);
-    writeField(dooropener.get(), "openDoors", "playerTaken", true);
+    later::kDoorsTaken.write(dooropener.get(), true);
     if (auto* hand = carried<PickUp>(seeHolder)) hand->playerTaken = true;
     if (auto* inv = carried<InventoryController>(gameController)) {
         inv->CheckInventory();
@@ -215,7 +217,7 @@ engine::Sequence playerCaught::faceHexma(bool firstFrame) {
     if (!soundPlaying) {
         soundPlaying = true;
         const bool nightmare = engine::Store::read(keys::NightMareOnOff) == 1;
-        callMethod(soundHolder.get(), "soundEffects", nightmare ? "playerCaughtNightmare" : "playerCaught");
+        if (auto* bank = carried<soundEffects>(soundHolder)) nightmare ? bank->playerCaughtNightmare() : bank->playerCaught();
     }
     if (lastTime()) {
         co_await wait(0.75f);

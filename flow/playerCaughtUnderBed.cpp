@@ -1,12 +1,11 @@
 #include "flow/playerCaughtUnderBed.h"
 
+#include "enemy/BedEyes.h"
+#include "enemy/EnemyAIHexma.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/HeadLookAt.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
-#include "enemy/BedEyes.h"
-#include "enemy/EnemyAIHexma.h"
-#include "flow/BehaviourSeams.h"
 #include "flow/CaptureShared.h"
 #include "flow/StartNewDay.h"
 #include "flow/hexmaRestart.h"
@@ -15,25 +14,29 @@
 #include "items/PickUp.h"
 #include "player/CameraFollowExample.h"
 #include "player/HidingPlaces.h"
+#include "themes_audio/BackgroundAudio.h"
+#include "themes_audio/HuntMusic.h"
 #include "utilities/Fades.h"
+#include "utilities/FieldRules.h"
 #include "utilities/HouseNames.h"
+#include "utilities/LaterSeams.h"
 
 namespace hexma {
 
 void playerCaughtUnderBed::fields(engine::Fields& f) {
     f("mittPrick", mittPrick);
-    f("teddyMusicHolder", teddyMusicHolder);
-    f("hexmaHuntMusicHolder", hexmaHuntMusicHolder);
-    f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare);
-    f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween);
-    f("hexmaHuntMusicHolderChristmas", hexmaHuntMusicHolderChristmas);
-    f("soundHolder2", soundHolder2);
+    f("teddyMusicHolder", teddyMusicHolder, kLater);
+    f("hexmaHuntMusicHolder", hexmaHuntMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderHalloween", hexmaHuntMusicHolderHalloween, engine::carrying<fadeUpDownHexmaHunt>());
+    f("hexmaHuntMusicHolderChristmas", hexmaHuntMusicHolderChristmas, engine::carrying<fadeUpDownHexmaHunt>());
+    f("soundHolder2", soundHolder2, engine::carrying<backgroundSound>());
     f("blackScreenTexture", blackScreenTexture);
     f("allBedButtons", allBedButtons);
-    f("Player", Player);
-    f("gameController", gameController);
-    f("DoorHolder", DoorHolder);
-    f("PickUpHolder", PickUpHolder);
+    f("Player", Player, engine::carrying<playerCaught>());
+    f("gameController", gameController, engine::carrying<hexmaRestart>());
+    f("DoorHolder", DoorHolder, kLater);
+    f("PickUpHolder", PickUpHolder, engine::carrying<PickUp>());
     f("playerCam", playerCam);
     f("dropButtonHolder", dropButtonHolder);
     f("shootButtonHolder", shootButtonHolder);
@@ -45,17 +48,17 @@ void playerCaughtUnderBed::fields(engine::Fields& f) {
     f("optionButton", optionButton);
     f("spraySoundholder", spraySoundholder);
     f("remoteAndSprayButtonParent", remoteAndSprayButtonParent);
-    f("bastuSteamHolder", bastuSteamHolder);
-    f("Hexma", Hexma);
-    f("boneController", boneController);
-    f("playerBedAnim", playerBedAnim);
-    f("daysCountHolder", daysCountHolder);
+    f("bastuSteamHolder", bastuSteamHolder, kLater);
+    f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
+    f("boneController", boneController, engine::carrying("HeadLookAt"));
+    f("playerBedAnim", playerBedAnim, engine::carrying("ClipPlayer"));
+    f("daysCountHolder", daysCountHolder, engine::carrying<StartNewDay>());
     f("bedCam1Holder", bedCam1Holder);
     f("bedCam2Holder", bedCam2Holder);
     f("bedCam3Holder", bedCam3Holder);
-    f("bedCam1", bedCam1);
-    f("bedCam2", bedCam2);
-    f("bedCam3", bedCam3);
+    f("bedCam1", bedCam1, engine::carrying<bedEyes>());
+    f("bedCam2", bedCam2, engine::carrying<bedEyes2>());
+    f("bedCam3", bedCam3, engine::carrying<bedEyes3>());
     f("bedButton1", bedButton1);
     f("bedButton2", bedButton2);
     f("bedButton3", bedButton3);
@@ -98,7 +101,7 @@ engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
     engine::Trace::line("day_end").field("day", StartNewDay::daysCounter).end();
     co_await wait(2.0f);
 
-    writeField(soundHolder2.get(), "backgroundSound", "fadeDown", true);
+    if (auto* ambience = carried<backgroundSound>(soundHolder2)) ambience->fadeDown = true;
     co_await wait(3.0f);
 
     destroyAllNamed(kPlayerRagdoll);
@@ -109,7 +112,7 @@ engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
         inv->CheckInventory();
         inv->NoObjectText();
     }
-    writeField(DoorHolder.get(), "openDoors", "playerTaken", true);
+    later::kDoorsTaken.write(DoorHolder.get(), true);
     auto* hand = carried<PickUp>(PickUpHolder);
     if (hand) hand->playerTaken = true;
     playerStop = names::kMainCamera.find();
@@ -119,7 +122,7 @@ engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
     if (hand) hand->dropObject = true;
     co_await wait(0.1f);
 
-    writeField(DoorHolder.get(), "openDoors", "playerTaken", false);
+    later::kDoorsTaken.write(DoorHolder.get(), false);
     if (auto* freed = carried<PickUp>(PickUpHolder)) freed->playerTaken = false;
     auto* player = Player.get();
     if (auto* captures = carried<playerCaught>(Player)) captures->stopFOV = false;  // as the end of day does

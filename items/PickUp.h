@@ -10,13 +10,15 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
 #include "items/ItemTable.h"
+#include "utilities/HandRequests.h"
 
 namespace hexma {
 
 class InventoryController;
 class soundEffects;
 
-class PickUp : public engine::Behaviour {
+// The pick-up request and the prison flag come from HandRequests.
+class PickUp : public HandRequests {
     HEXMA_TYPE(PickUp)
 public:
     using Obj = engine::Ref<engine::SceneObject>;
@@ -25,7 +27,6 @@ public:
     engine::LayerMask layerMask;  // the scene lists the layers to ignore; inverted on creation
     Obj gameController, Hexma, HexmaStartPos, SeeRay, player;
     bool playerTaken = false;     // a sequence holds the player: the hand does nothing
-    bool pickUp = false;          // the pick-up button's request
     bool dropObject = false, placeObject = false;
     float rayThick = 0, rayThickDelat = 0;  // not used
     Obj pickUpButton, dropPoint, dropPointPlanka, dropObjectButton, placeObjectButton, soundHolder,
@@ -37,7 +38,6 @@ public:
         sparkPlugCable, spider, meatOnPlate, spiderTrigger, specialkeyLock, specialkeyDoor, specialkeyInPlace,
         wheelCrankInPlace, wheelCrankInPlaceGlow, woodenStickInPlace, oldMomRigidbody, bookInPlace, MomSound,
         StartCrawlMomTrigger, skruvPlatta, skruvPlattaOutside, kamera, kameraBroken, galler, gallerColliders;
-    bool playerInPrison = false;  // set by the prison camera's trap
     Obj prisonDoor, batteryOnPlace, batterySpak, playhouseDoor, giljoCutArea, melonInPlace, giljotin;
     bool kugg1OK = false, kugg2OK = false;
     Obj playHouseLucka, kugg1inPlace, kugg2inPlace, brunnsvevInPlace, brunnsvevsHolder, extremeLockOn,

@@ -2,9 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/core/SceneNames.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/core/SceneNames.h"
 
 using namespace engine;
 
@@ -15,13 +15,13 @@ const SceneName kLookPad{"Scene", CameraFollowExample::kLookPadName, "CameraFoll
 }  // namespace
 
 void CameraFollowExample::fields(Fields& f) {
-    f("lookPadHolder", lookPadHolder);
+    f("lookPadHolder", lookPadHolder, engine::optional("found by its name on the first frame"));
     f("PitchSpeed", PitchSpeed);
     f("YawSpeed", YawSpeed);
     f("player", player);
-    f("playerHead", playerHead);
-    f("playerActive", playerActive);
-    f("senseHolder", senseHolder);
+    f("playerHead", playerHead, engine::optional("without it the view only turns"));
+    f("playerActive", playerActive, engine::optional("without it the view does not pitch"));
+    f("senseHolder", senseHolder, engine::optional("the holder is found in the scene without it"));
 }
 
 void CameraFollowExample::onFirstFrame() {

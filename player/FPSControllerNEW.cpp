@@ -10,16 +10,19 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/store/Store.h"
-#include "flow/BehaviourSeams.h"
 #include "player/CameraFollowExample.h"
 #include "player/Footsteps.h"
 #include "player/NewJoystickScript.h"
 #include "player/playerCrawl.h"
 #include "player/playerFallingSound.h"
+#include "themes_audio/HuntMusic.h"
+#include "themes_audio/soundEffects.h"
 #include "utilities/CaptureRequests.h"
 #include "utilities/Fades.h"
-#include "utilities/SettingsKeys.h"
+#include "utilities/FieldRules.h"
 #include "utilities/HouseNames.h"
+#include "utilities/LaterSeams.h"
+#include "utilities/SettingsKeys.h"
 
 using namespace engine;
 
@@ -48,8 +51,8 @@ void FPSControllerNEW::fields(Fields& f) {
     f("tiltNegativeYAxis", tiltNegativeYAxis);
     f("tiltXAxisMinimum", tiltXAxisMinimum);
     f("velocity", velocity);
-    f("footstepScriptHolder", footstepScriptHolder);
-    f("headBobAnimHolder", headBobAnimHolder);
+    f("footstepScriptHolder", footstepScriptHolder, engine::carrying<Footsteps>());
+    f("headBobAnimHolder", headBobAnimHolder, engine::carrying<Footsteps>());
     f("playerRagdoll", playerRagdoll);
     f("playerRagdollSP", playerRagdollSP);
     f("ragdollIsHere", ragdollIsHere);
@@ -60,35 +63,35 @@ void FPSControllerNEW::fields(Fields& f) {
     f("fallTimerStarted", fallTimerStarted);
     f("playerCaught", playerCaught);
     f("timeInAir", timeInAir);
-    f("soundHolder", soundHolder);
-    f("FallsoundHolder", FallsoundHolder);
+    f("soundHolder", soundHolder, engine::carrying<soundEffects>());
+    f("FallsoundHolder", FallsoundHolder, engine::carrying<playerFallingSound>());
     f("hexma", hexma);
-    f("Player", Player);
+    f("Player", Player, engine::carrying("playerCaught"));
     f("checkGround", checkGround);
     f("crouchButtonParent", crouchButtonParent);
     f("crouchButton", crouchButton);
-    f("crouchButtonScript", crouchButtonScript);
+    f("crouchButtonScript", crouchButtonScript, engine::carrying<playerCrawl>());
     f("optionButton", optionButton);
     f("NotStand", NotStand);
     f("playerLandHard", playerLandHard);
     f("PlayerIsFalling", PlayerIsFalling);
     f("fallHurtBad", fallHurtBad);
     f("fallDead", fallDead);
-    f("playerLandAnim", playerLandAnim);
+    f("playerLandAnim", playerLandAnim, engine::carrying("ClipPlayer"));
     f("landHardSound", landHardSound);
     f("landSoundPlayed", landSoundPlayed);
-    f("lookMovement", lookMovement);
+    f("lookMovement", lookMovement, engine::carrying<CameraFollowExample>());
     f("joystickParent", joystickParent);
-    f("bloodScreenHit", bloodScreenHit);
+    f("bloodScreenHit", bloodScreenHit, engine::optional("not used by the controller"));
     f("playerRestart", playerRestart);
-    f("HexmaHuntMusicHolderNightmare", HexmaHuntMusicHolderNightmare);
-    f("HexmaHuntMusicHolderHalloween", HexmaHuntMusicHolderHalloween);
-    f("HexmaHuntMusicHolderChristmas", HexmaHuntMusicHolderChristmas);
-    f("HexmaHuntMusicHolder", HexmaHuntMusicHolder);
+    f("HexmaHuntMusicHolderNightmare", HexmaHuntMusicHolderNightmare, engine::carrying<fadeUpDownHexmaHunt>());
+    f("HexmaHuntMusicHolderHalloween", HexmaHuntMusicHolderHalloween, engine::carrying<fadeUpDownHexmaHunt>());
+    f("HexmaHuntMusicHolderChristmas", HexmaHuntMusicHolderChristmas, engine::carrying<fadeUpDownHexmaHunt>());
+    f("HexmaHuntMusicHolder", HexmaHuntMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
     f("resetSwipeToZero", resetSwipeToZero);
     f("fallTwoTimes", fallTwoTimes);
     f("onElevator", onElevator);
-    f("momSpider", momSpider);
+    f("momSpider", momSpider, kLater);
 }
 
 void FPSControllerNEW::methods(Methods& m) {
@@ -330,7 +333,7 @@ void FPSControllerNEW::checkSurface() {
     if (names::kSnow.is(ground) && fs) fs->setSurface(S::Snow);
     if (kSpiderCellar.is(ground)) onElevator = false;
     if (kSpiderCellarFloor.is(ground)) {
-        if (momSpider) writeField(momSpider.get(), "MomSpiderHead", "playerInHidingSpot", false);
+        if (momSpider) later::kMomInHidingSpot.write(momSpider.get(), false);
         onElevator = false;
     }
     if (kElevator.on(ground)) onElevator = true;
@@ -392,7 +395,7 @@ void FPSControllerNEW::landing() {
             }
         setSpeeds(kStandForward, kStandBackward, kStandSidestep);
         landSoundPlayed = false;
-        if (soundHolder) soundHolder->sendMessage("playerLandJumpSound");
+        if (auto* bank = carried<soundEffects>(soundHolder)) bank->playerLandJumpSound();
         fallSound(false);
     }
     timeInAir = 0;
@@ -467,8 +470,7 @@ void FPSControllerNEW::PlayerLandBad() {
     if (Store::read(keys::NightMareOnOff) == 1) music = &HexmaHuntMusicHolderNightmare;
     else if (Store::read(keys::HalloweenOnOff) == 1) music = &HexmaHuntMusicHolderHalloween;
     else if (Store::read(keys::ChristmasOnOff) == 1) music = &HexmaHuntMusicHolderChristmas;
-    writeField(music->get(), "fadeUpDownHexmaHunt", "hexmaSmackPlayer", true);
-    writeField(music->get(), "fadeUpDownHexmaHunt", "playerCaught", true);
+    if (auto* hunt = carried<fadeUpDownHexmaHunt>(*music)) hunt->hexmaSmackPlayer = hunt->playerCaught = true;
     hexma::setActive(footstepScriptHolder.get(), false);
     if (auto* captures = carried<CaptureRequests>(Player)) captures->playerFallDead = true;
 }

@@ -28,7 +28,7 @@ void Footsteps::fields(Fields& f) {
     f("walkGrus", walkGrus);
     f("walkWater", walkWater);
     f("walkSnow", walkSnow);
-    f("headBob", headBob);
+    f("headBob", headBob, engine::carrying("ClipPlayer"));
     f("day2", day2);
     f("day3", day3);
     f("playerCrouching", playerCrouching);

@@ -3,6 +3,7 @@
 // and the mother spider. Each is declared once (the lint checks
 // them; a miss warns once).
 #include "engine/core/ByName.h"
+#include "utilities/LaterSeams.h"
 #include "utilities/SharedSeams.h"
 
 namespace hexma::seam {
@@ -11,8 +12,7 @@ namespace hexma::seam {
 inline const engine::FieldByName<bool> kCarEngineOn{"checkTheCar", "engineOn", "insideCarButton"};
 inline const engine::FieldByName<bool> kCarMoving{"checkTheCar", "carMoving", "EnemyAIHexma"};
 
-// The mother spider's hiding-spot flag.
-inline const engine::LaterType kMomSpiderType{"MomSpiderHead", "hidingSpotTrigger"};
-inline const engine::FieldByName<bool> kPlayerInHidingSpot{"MomSpiderHead", "playerInHidingSpot", "hidingSpotTrigger"};
+// The mother spider's hiding-spot flag, declared with the other folders' uses of her.
+inline const engine::FieldByName<bool>& kPlayerInHidingSpot = later::kMomInHidingSpot;
 
 }  // namespace hexma::seam

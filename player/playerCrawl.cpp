@@ -5,19 +5,22 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "player/FPSControllerNEW.h"
+#include "themes_audio/soundEffects.h"
 #include "utilities/Fades.h"
+#include "utilities/FieldRules.h"
 #include "utilities/HouseNames.h"
+#include "utilities/LaterSeams.h"
 
 using namespace engine;
 
 namespace hexma {
 
 void playerCrawl::fields(Fields& f) {
-    f("player", player);
+    f("player", player, engine::carrying<FPSControllerNEW>());
     f("playerHead", playerHead);
     f("hexmaParent", hexmaParent);
-    f("hexma", hexma);
-    f("soundHolder", soundHolder);
+    f("hexma", hexma, engine::optional("not used by the crouch"));
+    f("soundHolder", soundHolder, engine::carrying<soundEffects>());
     f("PlayerHukarSig", PlayerHukarSig);
     f("playerIsStuck", playerIsStuck);
     f("standTexture", standTexture);
@@ -69,7 +72,7 @@ void playerCrawl::crouch() {
     }
     if (playerHead) playerHead->setLocalPosition({0, kCrouchHeadY, 0});
     PlayerHukarSig = true;
-    if (soundHolder) soundHolder->sendMessage("hukarSig");
+    if (auto* bank = carried<soundEffects>(soundHolder)) bank->hukarSig();
     show(crouchTexture.get());
 }
 
@@ -83,7 +86,7 @@ void playerCrawl::rise() {
     }
     if (playerHead) playerHead->setLocalPosition({0, kStandHeadY, 0});
     PlayerHukarSig = false;
-    if (soundHolder) soundHolder->sendMessage("standUp");
+    if (auto* bank = carried<soundEffects>(soundHolder)) bank->standUp();
     show(standTexture.get());
 }
 

@@ -1,9 +1,10 @@
 // Mornings in the shipped house as the game wires them: what a capture leaves behind for the next
-// day (the look level again, the limp on the head-bob, the face zoom ready again) and the blood that
-// shows from day 4 on.
+// day (the look level again, the limp on the head-bob, the face zoom ready again, the doors the
+// morning reset is given closed) and the blood that shows from day 4 on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #if defined(HEXMA_WITH_PHYSICS) && defined(HEXMA_WITH_ANIM) && defined(HEXMA_WITH_UI)
 #include "engine/core/Engine.h"
@@ -13,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/Store.h"
 #include "flow/StartNewDay.h"
+#include "flow/endDay.h"
 #include "flow/playerCaught.h"
 #include "player/CameraFollowExample.h"
 #include "player/FPSControllerNEW.h"
@@ -79,11 +81,29 @@ protected:
 
 // Practice (she stands still), limping on: caught looking up on days 1 to 3. Every morning the view
 // is level again and the zoom plays on the next catch; days 2 and 3 bring the limp to the head-bob;
-// from day 4 the blood overlay is on screen and the blood lies on the bed.
-TEST_F(HouseMorning, EachMorningIsLevelLimpsByTheDayZoomsAgainAndBleedsFromDayFour) {
+// from day 4 the blood overlay is on screen and the blood lies on the bed. The house's doors stand
+// open and no one can open a closed one yet, so the shipped reset leaves them be; given them (as
+// the doors will be once they open), the morning closes each with its own clip.
+TEST_F(HouseMorning, EachMorningIsLevelClosesTheDoorsLimpsByTheDayZoomsAgainAndBleedsFromDayFour) {
     engine::Store::write(hexma::keys::DiffData, 4);
     engine::Store::write(hexma::keys::limpingOnOff, 1);
     toControl();
+    struct Door { const char* name; engine::Ref<engine::SceneObject> hexma::resetDay::*field; };
+    const Door doors[] = {{"door1", &hexma::resetDay::door1}, {"door2", &hexma::resetDay::door2},
+                          {"door3", &hexma::resetDay::door3}, {"door4", &hexma::resetDay::door4},
+                          {"door5", &hexma::resetDay::door5}, {"door6", &hexma::resetDay::door6},
+                          {"door10", &hexma::resetDay::door10}};
+    auto* reset = anywhere("GameController")->getComponent<hexma::resetDay>();
+    ASSERT_NE(reset, nullptr);
+    auto hingeYaw = [&](const Door& d) {
+        engine::SceneObject* hinge = anywhere(d.name)->findDescendant("Hinge");
+        return hinge ? std::abs(hinge->localEulerAngles().y) : -1.0f;
+    };
+    for (const Door& d : doors) {
+        ASSERT_NE(anywhere(d.name), nullptr) << d.name;
+        EXPECT_NEAR(hingeYaw(d), 90.0f, 1.0f) << d.name << " stands open";
+        reset->*d.field = anywhere(d.name);
+    }
     auto* steps = headBob->getComponent<hexma::Footsteps>();
     auto* body = player->getComponent<hexma::FPSControllerNEW>();
     ASSERT_TRUE(steps && body);
@@ -101,6 +121,7 @@ TEST_F(HouseMorning, EachMorningIsLevelLimpsByTheDayZoomsAgainAndBleedsFromDayFo
         EXPECT_NEAR(eye->localEulerAngles().x, 0.0f, 1e-4f) << "the view is level";
         EXPECT_EQ(camera->fieldOfView, 65.0f);
         EXPECT_FALSE(caught->stopFOV) << "ready to zoom again";
+        for (const Door& d : doors) EXPECT_NEAR(hingeYaw(d), 0.0f, 1.0f) << d.name << " closed in the morning";
         EXPECT_EQ(steps->day2, m.limp2);
         EXPECT_EQ(steps->day3, m.limp3);
         EXPECT_EQ(body->day2, m.limp2);

@@ -119,6 +119,13 @@ TEST_F(LintCatches, EachFixUndoneInACopyOfTheAssetsIsReported) {
              });
          },
          "StartNewDay.KnarrandeGolv: 'DifficultyObjects/KnarrandeGolv' is the wrong kind of object: an empty one, where a group is expected"},
+        {"the morning reset of each door, by the door's name",
+         [&] { setField("parts/captures.json", "resetDay", "door6", "House/F1/Doors/door5"); },
+         "resetDay.door6: points at 'House/F1/Doors/door5', not at the scene's 'House/Cellar/Doors/door6'"},
+        {"her start points, each the one of its number",
+         [&] { setField("parts/daycycle.json", "StartNewDay", "HexmaStartPos2", "House/Cellar/CellarRoom/HexmaStartPos1"); },
+         "StartNewDay.HexmaStartPos2: points at 'House/Cellar/CellarRoom/HexmaStartPos1', not at the scene's "
+         "'House/F2/Landing/HexmaStartPos2'"},
         {"the spawn point the controller looks up", [&] { removeObject("house/placements.json", "PlayerSpawn"); },
          "Scene.json: PlayerSpawn: no object of this name (FPSControllerNEW looks it up)"},
     };

@@ -1,6 +1,6 @@
 #pragma once
 // A small house built in code around StartNewDay: every reference it uses, the real behaviours of
-// the player and the enemy it writes (switched off, so they only hold their fields), probes
+// the player, the enemy and the sound it writes (switched off, so they only hold their fields), probes
 // standing in for the behaviours of later subsystems (found by type name), and helpers to run days.
 #include <functional>
 #include <memory>
@@ -10,6 +10,8 @@
 
 #include "engine/anim/Clip.h"
 #include "engine/anim/ClipPlayer.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Trace.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/render/Camera.h"
@@ -23,6 +25,9 @@
 #include "player/FPSControllerNEW.h"
 #include "player/Footsteps.h"
 #include "player/Sensitivity.h"
+#include "themes_audio/BackgroundAudio.h"
+#include "themes_audio/HuntMusic.h"
+#include "themes_audio/soundEffects.h"
 #include "tests/support/Fixture.h"
 #include "utilities/Fades.h"
 
@@ -37,7 +42,7 @@ public:
 
     bool fadeUp = false, startFade = true, textOnOff = false;
     bool playerWinOrLose = true, isStartingFromMenu = true, playerStillInGame = false;
-    int startTextSounds = 0, shownAds = 0;
+    int shownAds = 0;
     std::function<void()> onShowAd;
 
     void fields(engine::Fields& f) override {
@@ -49,10 +54,8 @@ public:
         f("playerStillInGame", playerStillInGame);
     }
     void methods(engine::Methods& m) override {
-        m("startTextSound", &Probe::startTextSound);
         m("ShowAd", &Probe::ShowAd);
     }
-    void startTextSound() { ++startTextSounds; }
     void ShowAd() {
         ++shownAds;
         if (onShowAd) onShowAd();
@@ -76,8 +79,10 @@ protected:
     engine::Camera* camera = nullptr;
     engine::RenderSettings* renderSettings = nullptr;
     engine::MeshRenderer* eyes = nullptr;
-    Probe *extraDayText = nullptr, *startText = nullptr, *background = nullptr;
-    std::vector<Probe*> chaseFaders;  // plain, Nightmare, Halloween, Christmas
+    Probe* extraDayText = nullptr;
+    engine::AudioSource* sting = nullptr;  // the day title's sound, on soundHolder
+    backgroundSound* background = nullptr;
+    std::vector<fadeUpDownHexmaHunt*> chaseFaders;  // plain, Nightmare, Halloween, Christmas
     engine::ClipPlayer* wakeClips = nullptr;
     engine::Image* blackScreen = nullptr;
     std::vector<std::vector<Obj*>> layouts;
@@ -194,16 +199,20 @@ protected:
         day->MomCrawl = &obj("MomCrawl", true);
 
         Obj& sound = make("soundHolder");
-        startText = probe(sound, "SoundEffectsPlayerInBed");
+        sting = sound.addComponent<engine::AudioSource>();
+        if (!eng.asset<engine::AudioClip>("dayTitleBell"))
+            eng.addAsset(engine::AudioClip::fromSamples("dayTitleBell", std::vector<float>(4800, 0.1f)));
+        add<SoundEffectsPlayerInBed>(sound, false)->startText = eng.asset<engine::AudioClip>("dayTitleBell");
         day->soundHolder = &sound;
         Obj& sound2 = make("soundHolder2");
-        background = probe(sound2, "backgroundSound");
+        background = add<backgroundSound>(sound2, false);
         day->soundHolder2 = &sound2;
         chaseFaders.clear();
         for (auto* f : {&day->hexmaHuntMusicHolder, &day->hexmaHuntMusicHolderNightmare,
                         &day->hexmaHuntMusicHolderHalloween, &day->hexmaHuntMusicHolderChristmas}) {
             Obj& h = make("hunt" + std::to_string(chaseFaders.size()));
-            chaseFaders.push_back(probe(h, "fadeUpDownHexmaHunt"));
+            chaseFaders.push_back(add<fadeUpDownHexmaHunt>(h, false));
+            chaseFaders.back()->startFade = true;
             *f = &h;
         }
 

@@ -216,9 +216,10 @@ TEST_F(DayCycleTest, WakeUpStepsHappenInOrder) {
     frames(1);
     EXPECT_FALSE(day->MomCrawl->activeSelf());
     runFor(4.9);
-    EXPECT_EQ(startText->startTextSounds, 0);
+    EXPECT_EQ(sting->clip(), nullptr);
     runFor(0.2);
-    EXPECT_EQ(startText->startTextSounds, 1) << "the start sound with the title at 5 s";
+    ASSERT_NE(sting->clip(), nullptr) << "the start sound with the title at 5 s";
+    EXPECT_EQ(sting->clip()->name(), "dayTitleBell");
     EXPECT_GT(day->day1->alpha(), 0.0f);
     runFor(2.5);  // 7.6 s: title held, then fading out from 8 s
     EXPECT_FALSE(background->fadeUp);

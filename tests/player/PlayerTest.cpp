@@ -521,6 +521,9 @@ TEST_F(PlayerTest, PlayerPartLoadsOntoTheAnchorsWithoutProblems) {
     fs::copy_file(fs::path(assets) / "scenes/parts/player.json", dir / "parts/player.json", fs::copy_options::overwrite_existing);
     std::ofstream(dir / "Scene.json") << R"({"include": ["parts/player.json"], "objects": [
         {"name": "GameController"}, {"name": "HexmaParent", "tag": "hexma"},
+        {"name": "HUDCanvas", "children": [{"name": "OptionButtonParent", "children": [{"name": "optionButton"}]}]},
+        {"name": "DayCycleSound", "children": [{"name": "hexmaHuntMusicHolder"}, {"name": "hexmaHuntMusicHolderNightmare"},
+            {"name": "hexmaHuntMusicHolderHalloween"}, {"name": "hexmaHuntMusicHolderChristmas"}]},
         {"name": "Player", "tag": "Player", "children": [{"name": "PlayerHead", "children": [
             {"name": "Main Camera", "tag": "MainCamera"}]}]}]})";
     registerEngineComponents();

@@ -51,6 +51,7 @@ public:
 
     void reference(std::string_view n, RefBinder& b) override {
         if (!checkReason(n, b.rule())) return;
+        if (b.rule().byName && b.kind() == RefKind::Object && !checkNamed(n, b)) return;
         if (!b.target()) {
             if (unset_ && b.rule().required() && !given(n)) add(n, "required reference not set");
             return;
@@ -83,6 +84,33 @@ private:
             return false;
         }
         return true;
+    }
+    // A field that names its object: the scene's object of that name, active or not, if any.
+    // False when it reported a problem.
+    bool checkNamed(std::string_view n, RefBinder& b) {
+        SceneObject* named = nullptr;
+        for (SceneObject* root : p_.component->object().engine().roots()) {
+            named = root->name() == n ? root : root->findDescendant(n);
+            if (named) break;
+        }
+        if (!named) return true;
+        auto* target = static_cast<SceneObject*>(b.target());
+        if (target == named || (!target && !unset_)) return true;
+        // Built by appending, as the message of the wrong kind below.
+        std::string what;
+        if (!target) {
+            what = "'";
+            what += named->path();
+            what += "' is in the scene but not set here";
+        } else {
+            what = "points at '";
+            what += target->path();
+            what += "', not at the scene's '";
+            what += named->path();
+            what += "'";
+        }
+        add(n, what);
+        return false;
     }
     // An object field that expects a kind: the object must carry one of the named types (and
     // have children, for a group).

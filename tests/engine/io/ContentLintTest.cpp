@@ -34,7 +34,7 @@ public:
 class Wired : public Behaviour {
     HEXMA_TYPE(Wired)
 public:
-    Ref<SceneObject> needed, spare, steps, later, buttons, door;
+    Ref<SceneObject> needed, spare, steps, later, buttons, door, head, tail;
     Ref<Stepper> stepper;
     std::vector<Ref<SceneObject>> navs;
     void fields(Fields& f) override {
@@ -46,6 +46,8 @@ public:
         f("navs", navs);
         f("buttons", buttons, optional("no buttons yet").group());
         f("door", door, optional("no door yet").playing("DoorOpen|DoorClose"));
+        f("Head", head, optional("a part added later").named());
+        f("Tail", tail, optional("a part added later").named());
     }
 };
 
@@ -97,28 +99,33 @@ protected:
 
 TEST_F(ContentLint, ReferenceRulesEachPrintOneLineNamingFileObjectBehaviourAndField) {
     const std::string wired = R"({"type": "Wired", "needed": "Body", "steps": "Feet", "navs": ["Body"])";
+    const std::string wiredHead = wired + R"(, "Head": "Body/Head")";
     struct Case {
         const char* label;
         std::string components;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"well wired: unset optional fields are fine", wired + "}", {}},
-        {"a required reference left unset", wired + R"(, "needed": null})",
+        {"well wired: unset optional fields are fine, and so is a named one with nothing of its name", wiredHead + "}", {}},
+        {"a required reference left unset", wiredHead + R"(, "needed": null})",
          {"house.json: Thing: Wired.needed: required reference not set"}},
-        {"a required list left empty", wired + R"(, "navs": []})",
+        {"a required list left empty", wiredHead + R"(, "navs": []})",
          {"house.json: Thing: Wired.navs: required reference list is empty"}},
-        {"the wrong kind of object: the parent of the one that carries it", wired + R"(, "steps": "Body"})",
+        {"the wrong kind of object: the parent of the one that carries it", wiredHead + R"(, "steps": "Body"})",
          {"house.json: Thing: Wired.steps: 'Body' is the wrong kind of object: it carries no Stepper"}},
-        {"a group with objects in it", wired + R"(, "buttons": "Body"})", {}},
-        {"an empty object where a group is expected", wired + R"(, "buttons": "Feet"})",
+        {"a group with objects in it", wiredHead + R"(, "buttons": "Body"})", {}},
+        {"an empty object where a group is expected", wiredHead + R"(, "buttons": "Feet"})",
          {"house.json: Thing: Wired.buttons: 'Feet' is the wrong kind of object: an empty one, where a group is expected"}},
-        {"an object without the clip player the code plays clips on", wired + R"(, "door": "Body"})",
+        {"an object without the clip player the code plays clips on", wiredHead + R"(, "door": "Body"})",
          {"house.json: Thing: Wired.door: 'Body' has no ClipPlayer to play DoorOpen|DoorClose"}},
-        {"an object for a kind no one registered", wired + R"(, "later": "Body"})",
+        {"an object for a kind no one registered", wiredHead + R"(, "later": "Body"})",
          {"house.json: Thing: Wired.later: expects an object carrying 'NotYetWritten', an unknown type"}},
-        {"an unresolved reference is reported once, by the load", wired + R"(, "needed": "Nobody"})",
+        {"an unresolved reference is reported once, by the load", wiredHead + R"(, "needed": "Nobody"})",
          {"house.json: Thing: needed: unresolved reference 'Nobody' (SceneObject)"}},
+        {"a field naming its object, left unset while the scene has it", wired + "}",
+         {"house.json: Thing: Wired.Head: 'Body/Head' is in the scene but not set here"}},
+        {"a field naming its object, set to another one", wired + R"(, "Head": "Body"})",
+         {"house.json: Thing: Wired.Head: points at 'Body', not at the scene's 'Body/Head'"}},
         {"an optional reference without a reason", R"({"type": "Unexplained"})",
          {"house.json: Thing: Unexplained.spare: optional reference without a reason"}},
     };

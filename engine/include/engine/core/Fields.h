@@ -37,23 +37,28 @@ enum class RefKind { Object, Component, Asset };
 //   f("bedButtons", bedButtons, engine::group());
 //   f("door1", door1, engine::playing("InnerdoorClose"));
 //   f("elevator", elevator, engine::optional("a later subsystem's object").carrying("elevatorController"));
+//   f("door7", door7, engine::optional("a wardrobe the doors add").named());
 struct RefRule {
     const char* optionalReason = nullptr;  // set: the field may stay unset, and this says why
     const char* carries = nullptr;         // set: the object must carry a component of this type
     bool holds = false;                    // the object must have children (a group it switches)
     const char* clips = nullptr;           // set: the object's ClipPlayer must know these clips
+    bool byName = false;                   // set: the scene's object of the field's name, once there is one
     constexpr bool required() const { return optionalReason == nullptr; }
-    constexpr RefRule carrying(const char* typeName) const { return {optionalReason, typeName, holds, clips}; }
+    constexpr RefRule carrying(const char* typeName) const { return {optionalReason, typeName, holds, clips, byName}; }
     template <class T>
     constexpr RefRule carrying() const { return carrying(T::kTypeName); }
-    constexpr RefRule group() const { return {optionalReason, carries, true, clips}; }
-    constexpr RefRule playing(const char* clipNames) const { return {optionalReason, carries, holds, clipNames}; }
+    constexpr RefRule group() const { return {optionalReason, carries, true, clips, byName}; }
+    constexpr RefRule playing(const char* clipNames) const { return {optionalReason, carries, holds, clipNames, byName}; }
+    // The field names its object (resetDay's "door7" is the door named "door7"): once the scene
+    // has an object of the field's name, the field must point at it, even an optional one.
+    constexpr RefRule named() const { return {optionalReason, carries, holds, clips, true}; }
 };
 constexpr RefRule required() { return {}; }
-constexpr RefRule optional(const char* reason) { return {reason, nullptr, false, nullptr}; }
-constexpr RefRule carrying(const char* typeName) { return {nullptr, typeName, false, nullptr}; }
-constexpr RefRule group() { return {nullptr, nullptr, true, nullptr}; }
-constexpr RefRule playing(const char* clipNames) { return {nullptr, nullptr, false, clipNames}; }
+constexpr RefRule optional(const char* reason) { return {reason, nullptr, false, nullptr, false}; }
+constexpr RefRule carrying(const char* typeName) { return {nullptr, typeName, false, nullptr, false}; }
+constexpr RefRule group() { return {nullptr, nullptr, true, nullptr, false}; }
+constexpr RefRule playing(const char* clipNames) { return {nullptr, nullptr, false, clipNames, false}; }
 template <class T>
 constexpr RefRule carrying() { return carrying(T::kTypeName); }
 

@@ -1,0 +1,64 @@
+#pragma once
+// The behaviours of subsystems the game does not have yet, and every member of theirs that our
+// code reaches by name, each declared once (checked by --check-scenes against the type once it
+// exists; until then a call is a quiet no-op). When a type lands, its entries go and the callers
+// include its header instead.
+#include "engine/core/ByName.h"
+
+namespace hexma::later {
+
+using engine::FieldByName;
+using engine::LaterType;
+using engine::MethodByName;
+using engine::TypeByName;
+
+// Music: the teddy music's fader and the mother spider's sounds.
+inline const LaterType kTeddyFader{"fadeUpDownTeddyMusic", "captures, EnemyAIHexma"};
+inline const FieldByName<bool> kTeddyPlayerCaught{"fadeUpDownTeddyMusic", "playerCaught", "captures"};
+inline const FieldByName<bool> kTeddyStartFade{"fadeUpDownTeddyMusic", "startFade", "EnemyAIHexma"};
+inline const LaterType kMomSpiderSounds{"momSpiderSounds", "endDay"};
+inline const FieldByName<bool> kMomSoundsFadeUp{"momSpiderSounds", "fadeUp", "endDay"};
+inline const FieldByName<bool> kMomSoundsFadeDown{"momSpiderSounds", "fadeDown", "endDay"};
+
+// House mechanisms: the door ray, the prison cell, the elevator, the furniture put back.
+inline const LaterType kOpenDoors{"openDoors", "captures, endDay, CanJumpIn, CanJumpOut"};
+inline const FieldByName<bool> kDoorsTaken{"openDoors", "playerTaken", "captures, endDay"};
+inline const LaterType kLampBlink{"camLampBlink", "endDay, cameraSeeTrigger"};
+inline const TypeByName kLampBlinkType{"camLampBlink", "endDay"};
+inline const FieldByName<bool> kLampStartBlink{"camLampBlink", "startBlink", "cameraSeeTrigger"};
+inline const FieldByName<bool> kLampSoundOff{"camLampBlink", "soundOff", "cameraSeeTrigger"};
+inline const LaterType kPrisonDoor{"prisonDoorOpenClose", "cameraSeeTrigger"};
+inline const FieldByName<bool> kPrisonDoorLocked{"prisonDoorOpenClose", "doorLocked", "cameraSeeTrigger"};
+inline const LaterType kElevator{"elevatorController", "endDay"};
+inline const FieldByName<bool> kElevatorTestDoors{"elevatorController", "testButtonDoors", "endDay"};
+inline const FieldByName<bool> kElevatorDoorsMoving{"elevatorController", "doorsMoving", "endDay"};
+inline const LaterType kFurniture{"furnitureControlls", "captures, EnemyAIHexma"};
+inline const MethodByName kCleanUp{"furnitureControlls", "cleanUp", "captures, EnemyAIHexma"};
+
+// Creatures: the spider and the mother spider.
+inline const LaterType kSpider{"spiderControll", "endDay, EnemyAIHexma"};
+inline const MethodByName kSpiderReset{"spiderControll", "hexmaCaughtPlayerReset", "endDay"};
+inline const MethodByName kSpiderSawCatch{"spiderControll", "hexmaCaughtPlayer", "EnemyAIHexma"};
+inline const LaterType kMomSpider{"MomSpiderHead", "StartNewDay, endDay, FPSControllerNEW, EnemyAIHexma, hidingSpotTrigger"};
+inline const TypeByName kMomSpiderType{"MomSpiderHead", "StartNewDay"};
+inline const FieldByName<bool> kMomCaught{"MomSpiderHead", "playerCaught", "endDay"};
+inline const FieldByName<bool> kMomClose{"MomSpiderHead", "playerClose", "endDay"};
+inline const FieldByName<bool> kMomHunting{"MomSpiderHead", "Hunting", "endDay"};
+inline const FieldByName<bool> kMomSeePlayer{"MomSpiderHead", "seePlayer", "endDay"};
+inline const FieldByName<bool> kMomKeepGoing{"MomSpiderHead", "keepGoing", "endDay"};
+inline const FieldByName<bool> kMomLooking{"MomSpiderHead", "LookingAtPlayer", "endDay"};
+inline const FieldByName<bool> kMomStartWait{"MomSpiderHead", "startWait", "endDay"};
+inline const FieldByName<bool> kMomScreamed{"MomSpiderHead", "momHaveScreamed", "endDay"};
+inline const FieldByName<bool> kMomInHidingSpot{"MomSpiderHead", "playerInHidingSpot", "FPSControllerNEW, hidingSpotTrigger"};
+inline const FieldByName<bool> kMomRedEye{"MomSpiderHead", "redEyeOn", "EnemyAIHexma"};
+
+// The extra day's text and the interstitial advertisement.
+inline const LaterType kGoneText{"HexmaGoneText", "StartNewDay"};
+inline const FieldByName<bool> kGoneTextOn{"HexmaGoneText", "textOnOff", "StartNewDay"};
+inline const LaterType kAds{"FetchAds", "StartNewDay"};
+inline const FieldByName<bool> kAdsWinOrLose{"FetchAds", "playerWinOrLose", "StartNewDay"};
+inline const FieldByName<bool> kAdsFromMenu{"FetchAds", "isStartingFromMenu", "StartNewDay"};
+inline const FieldByName<bool> kAdsStillInGame{"FetchAds", "playerStillInGame", "StartNewDay"};
+inline const MethodByName kShowAd{"FetchAds", "ShowAd", "StartNewDay"};
+
+}  // namespace hexma::later
