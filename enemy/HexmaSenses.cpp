@@ -12,7 +12,7 @@
 #include "utilities/Fades.h"
 #include "utilities/HandRequests.h"
 #include "utilities/HouseNames.h"
-#include "utilities/LaterSeams.h"
+#include "utilities/PrisonTrap.h"
 
 namespace hexma {
 
@@ -103,13 +103,13 @@ engine::Sequence cameraSeeTrigger::spring(bool byPlayer, bool byHexma) {
         show(gallerColliders, true);
         if (!camActivated) {
             camActivated = true;
-            later::kLampStartBlink.write(cameraAlarm.get(), true);
+            if (auto* alarm = carried<PrisonAlarm>(cameraAlarm)) alarm->startBlink = true;
         }
         if (!doorClosed) {
             doorClosed = true;
             if (prisonDoor)
                 if (auto* p = prisonDoor->getComponent<engine::ClipPlayer>()) p->play("prisondoorClose");
-            later::kPrisonDoorLocked.write(prisonDoor.get(), true);
+            if (auto* lock = PrisonLock::of(prisonDoor.get())) lock->doorLocked = true;
         }
         // Planks the player has not taken away yet.
         if (kPlanks[0].present()) show(planka1, false);
@@ -124,7 +124,7 @@ engine::Sequence cameraSeeTrigger::spring(bool byPlayer, bool byHexma) {
         show(noiceObject3, true);
         co_await wait(15.0f);
         show(noiceObject4, true);
-        later::kLampSoundOff.write(cameraAlarm.get(), true);
+        if (auto* alarm = carried<PrisonAlarm>(cameraAlarm)) alarm->soundOff = true;
     }
     if (byHexma)
         if (EnemyAIHexma* b = brainOf(Hexma)) b->playerInPrison = false;

@@ -13,6 +13,8 @@
 #include "flow/StartNewDay.h"
 #include "flow/hexmaRestart.h"
 #include "flow/playerCaught.h"
+#include "house/PrisonDoor.h"
+#include "house/openDoors.h"
 #include "items/InventoryController.h"
 #include "items/PickUp.h"
 #include "player/CameraFollowExample.h"
@@ -76,7 +78,7 @@ void endDay::fields(engine::Fields& f) {
     f("remoteAndSprayButtonParent", remoteAndSprayButtonParent);
     f("spraySoundHolder", spraySoundHolder);
     f("bastuSteamHolder", bastuSteamHolder, kLater);
-    f("DoorHolder", DoorHolder, kLater);
+    f("DoorHolder", DoorHolder, engine::carrying<openDoors>());
     f("PickUpHolder", PickUpHolder, engine::carrying<PickUp>());
     f("soundHolder2", soundHolder2, engine::carrying<backgroundSound>());
     f("Sound1", Sound1, kLater.carrying<backgroundSound>());
@@ -85,7 +87,7 @@ void endDay::fields(engine::Fields& f) {
     f("cameraSee", cameraSee, kLater);
     f("prisonDoor", prisonDoor, kLater);
     f("prisonGallerColliders", prisonGallerColliders, kLater);
-    f("camLampa", camLampa, kLater);
+    f("camLampa", camLampa, engine::carrying<camLampBlink>());
     f("teddyMusicHolder", teddyMusicHolder, kLater);
     f("hexmaHuntMusicHolder", hexmaHuntMusicHolder, engine::carrying<fadeUpDownHexmaHunt>());
     f("hexmaHuntMusicHolderNightmare", hexmaHuntMusicHolderNightmare, engine::carrying<fadeUpDownHexmaHunt>());
@@ -181,7 +183,7 @@ void endDay::putPlayerBack() {
     }
     if (playerHead) playerHead->setLocalRotation(engine::Quat::identity());
 
-    later::kDoorsTaken.write(DoorHolder.get(), false);
+    if (auto* ray = carried<openDoors>(DoorHolder)) ray->playerTaken = false;
     if (auto* hand = carried<PickUp>(PickUpHolder)) hand->playerTaken = hand->dropObject = false;
     if (auto* captures = carried<playerCaught>(Player)) {
         captures->soundPlaying = false;
@@ -253,7 +255,7 @@ void endDay::openPrison() {
     her->playerInPrison = her->prisondoorClosed = false;
     setActive(cameraSee.get(), false);
     setActive(prisonGallerColliders.get(), false);
-    later::kLampBlinkType.enable(camLampa.get(), false);
+    if (auto* lamp = carried<camLampBlink>(camLampa)) lamp->setEnabled(false);
     if (kPrisonDoor.present() && prisonDoor) {
         prisonDoor->setTag("Untagged");
         if (auto* clips = prisonDoor->getComponent<engine::ClipPlayer>()) clips->play("prisondoorOpen");

@@ -11,6 +11,7 @@
 #include "flow/CaptureShared.h"
 #include "flow/endDay.h"
 #include "flow/hexmaRestart.h"
+#include "house/openDoors.h"
 #include "items/InventoryController.h"
 #include "items/PickUp.h"
 #include "player/CameraFollowExample.h"
@@ -62,7 +63,7 @@ void playerCaught::fields(engine::Fields& f) {
     f("joystickScript", joystickScript, engine::carrying<NewJoystickScript>());
     f("playerHukaKnapp", playerHukaKnapp, engine::carrying<playerCrawl>());
     f("footstepScriptHolder", footstepScriptHolder, engine::carrying<Footsteps>());
-    f("dooropener", dooropener, kLater);
+    f("dooropener", dooropener, engine::carrying<openDoors>());
     f("seeHolder", seeHolder, engine::carrying<PickUp>());
     f("soundHolder", soundHolder, engine::carrying<soundEffects>());
     f("gameController", gameController, engine::carrying<endDay>());
@@ -202,7 +203,7 @@ void playerCaught::takeControl(engine::SceneObject* turnTarget, Extra extra, boo
     for (const Obj* o : {&trapBar, &bedButton1, &bedButton2, &bedButton3}) setActive(o->get(), false);
     if (hideHidingButtons)
         for (const Obj* o : {&CoffinButton1, &CoffinButton2, &CarButton}) setActive(o->get(), false);
-    later::kDoorsTaken.write(dooropener.get(), true);
+    if (auto* ray = carried<openDoors>(dooropener)) ray->playerTaken = true;
     if (auto* hand = carried<PickUp>(seeHolder)) hand->playerTaken = true;
     if (auto* inv = carried<InventoryController>(gameController)) {
         inv->CheckInventory();

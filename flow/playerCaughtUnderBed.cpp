@@ -10,6 +10,7 @@
 #include "flow/StartNewDay.h"
 #include "flow/hexmaRestart.h"
 #include "flow/playerCaught.h"
+#include "house/openDoors.h"
 #include "items/InventoryController.h"
 #include "items/PickUp.h"
 #include "player/CameraFollowExample.h"
@@ -35,7 +36,7 @@ void playerCaughtUnderBed::fields(engine::Fields& f) {
     f("allBedButtons", allBedButtons);
     f("Player", Player, engine::carrying<playerCaught>());
     f("gameController", gameController, engine::carrying<hexmaRestart>());
-    f("DoorHolder", DoorHolder, kLater);
+    f("DoorHolder", DoorHolder, engine::carrying<openDoors>());
     f("PickUpHolder", PickUpHolder, engine::carrying<PickUp>());
     f("playerCam", playerCam);
     f("dropButtonHolder", dropButtonHolder);
@@ -112,7 +113,7 @@ engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
         inv->CheckInventory();
         inv->NoObjectText();
     }
-    later::kDoorsTaken.write(DoorHolder.get(), true);
+    if (auto* ray = carried<openDoors>(DoorHolder)) ray->playerTaken = true;
     auto* hand = carried<PickUp>(PickUpHolder);
     if (hand) hand->playerTaken = true;
     playerStop = names::kMainCamera.find();
@@ -122,7 +123,7 @@ engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
     if (hand) hand->dropObject = true;
     co_await wait(0.1f);
 
-    later::kDoorsTaken.write(DoorHolder.get(), false);
+    if (auto* ray = carried<openDoors>(DoorHolder)) ray->playerTaken = false;
     if (auto* freed = carried<PickUp>(PickUpHolder)) freed->playerTaken = false;
     auto* player = Player.get();
     if (auto* captures = carried<playerCaught>(Player)) captures->stopFOV = false;  // as the end of day does

@@ -37,7 +37,6 @@ constexpr const char* kFrom = "openDoors";
 const LaterType kCarSensor{"carFrontSensor", kFrom};
 const LaterType kCarDoor{"destroyCarDoor", kFrom};
 const LaterType kWindow{"PlayerWindowController", kFrom};
-const LaterType kElevator{"elevatorController", kFrom};
 const LaterType kCoffins{"CoffinsController", kFrom};
 const LaterType kCrow{"CrowControl", kFrom};
 

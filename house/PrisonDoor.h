@@ -5,20 +5,20 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
 #include "house/DoorFamily.h"
+#include "utilities/PrisonTrap.h"
 
 namespace hexma {
 
 // The cell door starts open. The camera shuts it on a player in the cell; 1 s later it locks
 // and its bolts can be used; pulling both bolts makes it fall out. She opens it once per day
 // at most when she comes for the player.
-class prisonDoorOpenClose : public ContactDoor {
+class prisonDoorOpenClose : public ContactDoor, public PrisonLock {
     HEXMA_TYPE(prisonDoorOpenClose)
 public:
     using Obj = engine::Ref<engine::SceneObject>;
     static constexpr float kSettle = 1, kGlintsAfter = 30, kFallAfter = 2, kGoneAfter = 15;
 
     bool DoorOpen = true;
-    bool doorLocked = false;            // the camera shut it
     bool sprint1Bort = false, sprint2Bort = false;  // the bolts were pulled (the use action)
     bool doorFree = false;              // it fell out
     bool doorOpenAgain = false;         // she opened it
@@ -40,11 +40,10 @@ private:
 
 // The camera's alarm lamp: blinks with a looping alarm once started; `soundOff` silences it
 // and leaves the lamp blinking.
-class camLampBlink : public engine::Behaviour {
+class camLampBlink : public PrisonAlarm {
     HEXMA_TYPE(camLampBlink)
 public:
     static constexpr float kPeriod = 0.5f;  // s on, then s off
-    bool startBlink = false, soundOff = false;
     engine::Ref<engine::SceneObject> lamp;  // the light or glowing part that blinks
     void fields(engine::Fields& f) override;
     void onFrame() override;

@@ -20,16 +20,8 @@ inline const LaterType kMomSpiderSounds{"momSpiderSounds", "endDay"};
 inline const FieldByName<bool> kMomSoundsFadeUp{"momSpiderSounds", "fadeUp", "endDay"};
 inline const FieldByName<bool> kMomSoundsFadeDown{"momSpiderSounds", "fadeDown", "endDay"};
 
-// House mechanisms: the door ray, the prison cell, the elevator, the furniture put back.
-inline const LaterType kOpenDoors{"openDoors", "captures, endDay, CanJumpIn, CanJumpOut"};
-inline const FieldByName<bool> kDoorsTaken{"openDoors", "playerTaken", "captures, endDay"};
-inline const LaterType kLampBlink{"camLampBlink", "endDay, cameraSeeTrigger"};
-inline const TypeByName kLampBlinkType{"camLampBlink", "endDay"};
-inline const FieldByName<bool> kLampStartBlink{"camLampBlink", "startBlink", "cameraSeeTrigger"};
-inline const FieldByName<bool> kLampSoundOff{"camLampBlink", "soundOff", "cameraSeeTrigger"};
-inline const LaterType kPrisonDoor{"prisonDoorOpenClose", "cameraSeeTrigger"};
-inline const FieldByName<bool> kPrisonDoorLocked{"prisonDoorOpenClose", "doorLocked", "cameraSeeTrigger"};
-inline const LaterType kElevator{"elevatorController", "endDay"};
+// House mechanisms: the elevator and the furniture put back.
+inline const LaterType kElevator{"elevatorController", "endDay, openDoors"};
 inline const FieldByName<bool> kElevatorTestDoors{"elevatorController", "testButtonDoors", "endDay"};
 inline const FieldByName<bool> kElevatorDoorsMoving{"elevatorController", "doorsMoving", "endDay"};
 inline const LaterType kFurniture{"furnitureControlls", "captures, EnemyAIHexma"};

@@ -81,9 +81,8 @@ protected:
 
 // Practice (she stands still), limping on: caught looking up on days 1 to 3. Every morning the view
 // is level again and the zoom plays on the next catch; days 2 and 3 bring the limp to the head-bob;
-// from day 4 the blood overlay is on screen and the blood lies on the bed. The house's doors stand
-// open and no one can open a closed one yet, so the shipped reset leaves them be; given them (as
-// the doors will be once they open), the morning closes each with its own clip.
+// from day 4 the blood overlay is on screen and the blood lies on the bed. The house's doors start
+// shut and the shipped reset names each; swung open by day, each is shut again in the morning.
 TEST_F(HouseMorning, EachMorningIsLevelClosesTheDoorsLimpsByTheDayZoomsAgainAndBleedsFromDayFour) {
     engine::Store::write(hexma::keys::DiffData, 4);
     engine::Store::write(hexma::keys::limpingOnOff, 1);
@@ -101,8 +100,10 @@ TEST_F(HouseMorning, EachMorningIsLevelClosesTheDoorsLimpsByTheDayZoomsAgainAndB
     };
     for (const Door& d : doors) {
         ASSERT_NE(anywhere(d.name), nullptr) << d.name;
-        EXPECT_NEAR(hingeYaw(d), 90.0f, 1.0f) << d.name << " stands open";
-        reset->*d.field = anywhere(d.name);
+        EXPECT_NEAR(hingeYaw(d), 0.0f, 1.0f) << d.name << " starts shut";
+        EXPECT_EQ((reset->*d.field).get(), anywhere(d.name)) << d.name << " is on the morning's list";
+        anywhere(d.name)->findDescendant("Hinge")->setLocalRotation(engine::Quat::euler(0, 90, 0));
+        EXPECT_NEAR(hingeYaw(d), 90.0f, 1.0f) << d.name << " swung open";
     }
     auto* steps = headBob->getComponent<hexma::Footsteps>();
     auto* body = player->getComponent<hexma::FPSControllerNEW>();
