@@ -65,7 +65,7 @@ void EnemyAIHexma::fields(engine::Fields& f) {
     f("boneController", boneController, engine::carrying("HeadLookAt"));
     f("hexmaEye", hexmaEye, engine::carrying<EnemyEye>());
     f("hexmaLock", hexmaLock);
-    f("animationHolder", animationHolder, engine::carrying<HexmaFootstep>());
+    f("animationHolder", animationHolder, engine::carrying<HexmaFootstep>().playing("idle|Walk|Look|Hit"));
     f("doorRay", doorRay);
     f("checkGround", checkGround);
     f("gameController", gameController, engine::carrying("playerDead"));

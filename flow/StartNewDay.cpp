@@ -68,7 +68,7 @@ void StartNewDay::fields(engine::Fields& f) {
     f("blackScreenTexture", blackScreenTexture);
     f("bloodscreenDay4", bloodscreenDay4, engine::carrying("Image"));
     f("bloodOnBed", bloodOnBed, engine::carrying("MeshRenderer"));
-    f("animationHolder", animationHolder, engine::carrying("ClipPlayer"));
+    f("animationHolder", animationHolder, engine::playing("PlayerInBed|PlayerInBed2|PlayerInBed3"));
     f("playerInBed", playerInBed);
     f("Player", Player, engine::carrying<FPSControllerNEW>());
     f("playerCam", playerCam, engine::carrying<Footsteps>());  // the head-bob that limps

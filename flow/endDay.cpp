@@ -44,7 +44,7 @@ void endDay::fields(engine::Fields& f) {
     f("gameController", gameController, engine::carrying<hexmaRestart>());
     f("blackScreenTexture", blackScreenTexture);
     f("daysCountHolder", daysCountHolder, engine::carrying<StartNewDay>());
-    f("playerBedAnim", playerBedAnim, engine::carrying("ClipPlayer"));
+    f("playerBedAnim", playerBedAnim, engine::playing("PlayerInBed"));
     f("playerInBedCam", playerInBedCam);
     f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
     f("momSpider", momSpider, kLater);

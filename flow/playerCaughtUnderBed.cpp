@@ -52,7 +52,7 @@ void playerCaughtUnderBed::fields(engine::Fields& f) {
     f("bastuSteamHolder", bastuSteamHolder, kLater);
     f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
     f("boneController", boneController, engine::carrying("HeadLookAt"));
-    f("playerBedAnim", playerBedAnim, engine::carrying("ClipPlayer"));
+    f("playerBedAnim", playerBedAnim, engine::playing("PlayerInBed"));
     f("daysCountHolder", daysCountHolder, engine::carrying<StartNewDay>());
     f("bedCam1Holder", bedCam1Holder);
     f("bedCam2Holder", bedCam2Holder);

@@ -147,7 +147,7 @@ void PickUp::fields(engine::Fields& f) {
         if (!it.held.empty()) f(it.held, held[i]);
         f(it.tmpl, templates[i]);
     }
-    f("oldShotgunAnim", oldShotgunAnim, engine::carrying<engine::ClipPlayer>());
+    f("oldShotgunAnim", oldShotgunAnim, engine::playing("Load|OpenEmpty"));
     f("oldShotgunLoaded", oldShotgunLoaded);
     f("shootButton", shootButton);
     f("shootRay", shootRay);

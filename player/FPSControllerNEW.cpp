@@ -51,7 +51,7 @@ void FPSControllerNEW::fields(Fields& f) {
     f("tiltNegativeYAxis", tiltNegativeYAxis);
     f("tiltXAxisMinimum", tiltXAxisMinimum);
     f("velocity", velocity);
-    f("footstepScriptHolder", footstepScriptHolder, engine::carrying<Footsteps>());
+    f("footstepScriptHolder", footstepScriptHolder, engine::carrying<Footsteps>().playing("idle|walk"));
     f("headBobAnimHolder", headBobAnimHolder, engine::carrying<Footsteps>());
     f("playerRagdoll", playerRagdoll);
     f("playerRagdollSP", playerRagdollSP);
@@ -77,7 +77,7 @@ void FPSControllerNEW::fields(Fields& f) {
     f("PlayerIsFalling", PlayerIsFalling);
     f("fallHurtBad", fallHurtBad);
     f("fallDead", fallDead);
-    f("playerLandAnim", playerLandAnim, engine::carrying("ClipPlayer"));
+    f("playerLandAnim", playerLandAnim, engine::playing("playerLandBad"));
     f("landHardSound", landHardSound);
     f("landSoundPlayed", landSoundPlayed);
     f("lookMovement", lookMovement, engine::carrying<CameraFollowExample>());

@@ -16,7 +16,7 @@ using namespace engine;
 namespace hexma {
 
 void playerCrawl::fields(Fields& f) {
-    f("player", player, engine::carrying<FPSControllerNEW>());
+    f("player", player, engine::carrying<FPSControllerNEW>().playing("PlayerHukarSig|PlayerReserSig"));
     f("playerHead", playerHead);
     f("hexmaParent", hexmaParent);
     f("hexma", hexma, engine::optional("not used by the crouch"));
