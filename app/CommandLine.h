@@ -12,7 +12,7 @@ struct Options {
     bool help = false;
     bool headless = false;
     bool checkScenes = false;
-    bool checkReferences = false;  // --check-references: --check-scenes and the reference rules
+    bool checkReferences = false;  // --check-references: --check-scenes and named objects left out
     bool dumpScene = false;        // --dump-scene NAME: print the scene's objects after its first frame
     std::vector<std::string> watches;  // --watch PATH:Type.field, in order
     std::string scene = "Splash";

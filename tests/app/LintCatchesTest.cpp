@@ -126,6 +126,12 @@ TEST_F(LintCatches, EachFixUndoneInACopyOfTheAssetsIsReported) {
          [&] { setField("parts/daycycle.json", "StartNewDay", "HexmaStartPos2", "House/Cellar/CellarRoom/HexmaStartPos1"); },
          "StartNewDay.HexmaStartPos2: points at 'House/Cellar/CellarRoom/HexmaStartPos1', not at the scene's "
          "'House/F2/Landing/HexmaStartPos2'"},
+        {"her sight aimed at his side as well as his middle",
+         [&] { setField("parts/enemy.json", "EnemyEye", "targetR", nullptr); },
+         "parts/enemy.json: HexmaParent/HexmaEye: EnemyEye.targetR: required reference not set"},
+        {"the crouch button that gives the crouched catch range",
+         [&] { setField("parts/captures.json", "playerCaught", "playerHukaKnapp", nullptr); },
+         "parts/captures.json: Player: playerCaught.playerHukaKnapp: required reference not set"},
         {"the spawn point the controller looks up", [&] { removeObject("house/placements.json", "PlayerSpawn"); },
          "Scene.json: PlayerSpawn: no object of this name (FPSControllerNEW looks it up)"},
     };

@@ -47,13 +47,13 @@ public:
 // Visits one component's references and reports what breaks their rules.
 class RuleChecker final : public ReferenceVisitor {
 public:
-    RuleChecker(const Placement& p, LoadReport& report, bool unset) : p_(p), report_(report), unset_(unset) {}
+    RuleChecker(const Placement& p, LoadReport& report, bool namedUnset) : p_(p), report_(report), namedUnset_(namedUnset) {}
 
     void reference(std::string_view n, RefBinder& b) override {
         if (!checkReason(n, b.rule())) return;
         if (b.rule().byName && b.kind() == RefKind::Object && !checkNamed(n, b)) return;
         if (!b.target()) {
-            if (unset_ && b.rule().required() && !given(n)) add(n, "required reference not set");
+            if (b.rule().required() && !given(n)) add(n, "required reference not set");
             return;
         }
         checkKind(n, b);
@@ -61,7 +61,7 @@ public:
     void referenceList(std::string_view n, RefListBinder& b) override {
         if (!checkReason(n, b.rule())) return;
         if (b.size() == 0) {
-            if (unset_ && b.rule().required() && !given(n)) add(n, "required reference list is empty");
+            if (b.rule().required() && !given(n)) add(n, "required reference list is empty");
             return;
         }
         // Elements that did not resolve were reported by the load.
@@ -72,7 +72,7 @@ public:
 private:
     const Placement& p_;
     LoadReport& report_;
-    bool unset_;
+    bool namedUnset_;
 
     bool given(std::string_view n) const { return std::find(p_.given.begin(), p_.given.end(), n) != p_.given.end(); }
     void add(std::string_view field, const std::string& message) {
@@ -80,7 +80,7 @@ private:
     }
     bool checkReason(std::string_view n, const RefRule& r) {
         if (r.optionalReason && !*r.optionalReason) {
-            if (unset_) add(n, "optional reference without a reason");
+            add(n, "optional reference without a reason");
             return false;
         }
         return true;
@@ -95,7 +95,7 @@ private:
         }
         if (!named) return true;
         auto* target = static_cast<SceneObject*>(b.target());
-        if (target == named || (!target && !unset_)) return true;
+        if (target == named || (!target && !namedUnset_)) return true;
         // Built by appending, as the message of the wrong kind below.
         std::string what;
         if (!target) {
@@ -147,10 +147,10 @@ private:
 
 }  // namespace
 
-void checkReferenceRules(const std::vector<Placement>& placed, LoadReport& report, bool unset) {
+void checkReferenceRules(const std::vector<Placement>& placed, LoadReport& report, bool namedUnset) {
     for (const Placement& p : placed) {
         if (!p.component || !p.component->alive()) continue;
-        RuleChecker check(p, report, unset);
+        RuleChecker check(p, report, namedUnset);
         p.component->fields(check);
     }
 }

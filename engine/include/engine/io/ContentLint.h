@@ -8,12 +8,13 @@
 
 namespace engine::io {
 
-// Every reference field of every placed component against its rule: a reference to an object of
-// the wrong kind (one that does not carry the component the field expects, or expects a type no
-// one registered; an empty object where a group is expected; a clip player that does not know the
-// clips the code plays) and, with `unset`, a required reference left unset and an optional one
-// declared without a reason.
-void checkReferenceRules(const std::vector<Placement>& placed, LoadReport& report, bool unset = true);
+// Every reference field of every placed component against its rule: a required reference left
+// unset, an optional one declared without a reason, a reference to an object of the wrong kind
+// (one that does not carry the component the field expects, or expects a type no one registered;
+// an empty object where a group is expected; a clip player that does not know the clips the code
+// plays), a field that names its object pointing elsewhere and, with `namedUnset`, one left unset
+// while the scene has that object.
+void checkReferenceRules(const std::vector<Placement>& placed, LoadReport& report, bool namedUnset = true);
 
 // Every name and tag the code declared for `scene` (SceneName, SceneTag) against the objects of
 // the loaded scene, active or not: a name it lacks (or has more than once where the code expects

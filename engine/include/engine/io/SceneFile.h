@@ -85,8 +85,9 @@ std::map<std::string, SceneRequirements> readRequirements(const std::string& pat
 void checkRequirements(Engine& e, const SceneRequirements& req, const std::string& label, LoadReport& report);
 // Runs on each scratch engine after its scene is loaded (inactive), with that scene's requirements.
 using SceneCheck = std::function<void(Engine&, const SceneRequirements&, const std::string& label, LoadReport&)>;
-// checkAll, plus the requirements file and `extra` on every scene; with `references`, also every
-// reference field of every placed component against its rule (see checkReferenceRules).
+// checkAll, plus the requirements file and `extra` on every scene, and every reference field of
+// every placed component against its rule (see checkReferenceRules; `references`: also a field
+// that names its object left unset while the scene has it).
 LoadReport checkAll(const std::string& assetsDir, const std::function<void(Engine&)>& setup, const SceneCheck& extra,
                     bool references = false);
 // Finds the assets folder: $HEXMA_ASSETS, next to the executable, or the source tree.
