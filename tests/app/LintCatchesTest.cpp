@@ -52,8 +52,9 @@ protected:
             if (o.contains("components"))
                 for (json& c : o["components"])
                     if (c.value("type", "") == type) return c[field] = value, true;
-            for (json& ch : o.contains("children") ? o["children"] : json::array())
-                if (visit(ch)) return true;
+            if (o.contains("children"))  // by reference: a conditional with a temporary would copy them
+                for (json& ch : o["children"])
+                    if (visit(ch)) return true;
             return false;
         };
         bool done = false;
