@@ -128,12 +128,12 @@ std::string fieldJson(Component& c, std::string_view field) {
     return it == w.out.end() ? std::string() : it->dump();
 }
 
-bool FieldWatches::valid(std::string_view spec, std::string& error) {
-    const size_t colon = spec.rfind(':');
-    const size_t dot = colon == std::string_view::npos ? colon : spec.find('.', colon);
+bool FieldWatches::valid(std::string_view watch, std::string& error) {
+    const size_t colon = watch.rfind(':');
+    const size_t dot = colon == std::string_view::npos ? colon : watch.find('.', colon);
     if (colon == 0 || colon == std::string_view::npos || dot == std::string_view::npos || dot == colon + 1 ||
-        dot + 1 >= spec.size()) {
-        error = "--watch needs PATH:Type.field, got: " + std::string(spec);
+        dot + 1 >= watch.size()) {
+        error = "--watch needs PATH:Type.field, got: " + std::string(watch);
         return false;
     }
     return true;
@@ -181,9 +181,9 @@ void FieldWatches::write(TraceLine& line) {
         std::string value = c ? fieldJson(*c, w.field) : std::string();
         if (value.empty() && !w.warned) {
             w.warned = true;
-            Log::warn("--watch " + w.spec + ": " + (c ? "the component has no field '" + w.field + "'" : "no " + w.type + " at '" + w.path + "' (yet)"));
+            Log::warn("--watch " + w.watch + ": " + (c ? "the component has no field '" + w.field + "'" : "no " + w.type + " at '" + w.path + "' (yet)"));
         }
-        line.raw(w.spec, value.empty() ? "null" : value);
+        line.raw(w.watch, value.empty() ? "null" : value);
     }
     line.close();
 }

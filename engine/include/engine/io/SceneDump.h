@@ -29,7 +29,7 @@ std::string fieldJson(Component& c, std::string_view field);
 class FieldWatches {
 public:
     // Checks the form PATH:Type.field; false with a reason in `error`.
-    static bool valid(std::string_view spec, std::string& error);
+    static bool valid(std::string_view watch, std::string& error);
     explicit FieldWatches(std::vector<std::string> specs);
     ~FieldWatches();
     FieldWatches(const FieldWatches&) = delete;
@@ -37,7 +37,7 @@ public:
 
 private:
     struct Watch {
-        std::string spec, path, type, field;
+        std::string watch, path, type, field;
         Ref<Component> component;
         bool warned = false;
     };
