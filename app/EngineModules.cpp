@@ -1,8 +1,10 @@
 #include "app/EngineModules.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Trace.h"
+#include "engine/store/Store.h"
 #include "engine/io/SceneFile.h"
 #ifdef HEXMA_WITH_CONTENT
 #include "engine/content/FloorPlan.h"
@@ -65,6 +67,17 @@ void installEngineLoaders(engine::Engine& e) {
 #ifdef HEXMA_WITH_UI
     engine::installUiAssets(e);
 #endif
+}
+
+bool openSettings(engine::Engine& e, const std::string& path) {
+    std::string error;
+    auto store = engine::SettingsStore::open(path, error);
+    if (!store) {
+        engine::Log::error(error);
+        return false;
+    }
+    e.setStore(std::move(store));
+    return true;
 }
 
 void traceSceneStats(engine::Engine& e) {

@@ -13,6 +13,9 @@ namespace hexma {
 void registerEngineComponents();
 // Installs every asset loader (scenes, templates, clips, sounds, sprites) on an engine.
 void installEngineLoaders(engine::Engine& e);
+// Opens the player's settings file for the engine; false, after one error line, when the path is
+// not one the game may read and write.
+bool openSettings(engine::Engine& e, const std::string& path);
 // Makes every scene load also bake (or read the cached) navigation mesh and trace "scene_stats":
 // the scene's objects, colliders and navigation polygons.
 void traceSceneStats(engine::Engine& e);

@@ -23,13 +23,7 @@ int runHeadless(const Options& opt, const std::string& assets, RunObserver* obse
     cfg.assetsDir = assets;
     cfg.seed = opt.seed;
     engine::Engine eng(cfg);
-    std::string settingsError;
-    auto store = engine::SettingsStore::open(settingsPathOf(opt), settingsError);
-    if (!store) {
-        engine::Log::error(settingsError);
-        return 2;
-    }
-    eng.setStore(std::move(store));
+    if (!openSettings(eng, settingsPathOf(opt))) return 2;
     if (!opt.tracePath.empty() && !engine::Trace::open(opt.tracePath)) return 1;
     for (auto& [key, value] : opt.sets) eng.store().write(key, value);
     installEngineLoaders(eng);

@@ -175,13 +175,7 @@ int runWindowed(const Options& opt, const std::string& assetsDir, RunObserver* o
     cfg.seed = opt.seed;
     cfg.headless = false;
     engine::Engine eng(cfg);
-    std::string settingsError;
-    auto store = engine::SettingsStore::open(settingsPathOf(opt), settingsError);
-    if (!store) {
-        engine::Log::error(settingsError);
-        return 2;
-    }
-    eng.setStore(std::move(store));
+    if (!openSettings(eng, settingsPathOf(opt))) return 2;
     engine::WindowConfig wc;
     wc.width = opt.width;
     wc.height = opt.height;
