@@ -34,70 +34,51 @@ const DoorRules openCloseBaklucka::kRules{"bakluckaOpen", "bakluckaClose", nullp
 
 // ---------------------------------------------------------------- fields
 
-void DoorCycle::commonFields(engine::Fields& f, bool carving, bool practiceObstacle) {
+void DoorCycle::commonFields(engine::Fields& f) {
     f("DoorOpen", DoorOpen);
     f("leaf", leaf);
-    if (carving) f("Innerdoor", Innerdoor);
-    if (practiceObstacle) f("obs", obs);
+    if (rules().carves) f("Innerdoor", Innerdoor);
+    if (rules().practiceObstacleOff) f("obs", obs);
+}
+
+void DoorSoundsCycle::fields(engine::Fields& f) {
+    commonFields(f);
+    f("DoorMoving", DoorMoving);
+    if (rules().lockedClip) f("doorLocked", doorLocked);
+    f("doorOpen", doorOpen);
+    f("doorClose", doorClose);
 }
 
 void OpenCloseDoors::fields(engine::Fields& f) {
-    commonFields(f, rules().carves, rules().practiceObstacleOff);
-    f("DoorMoving", DoorMoving);
-    f("doorLocked", doorLocked);
-    f("doorOpen", doorOpen);
-    f("doorClose", doorClose);
+    DoorSoundsCycle::fields(f);
     f("doorLockedLjud", doorLockedLjud);
     f("doorUnLockedLjud", doorUnLockedLjud);
 }
-void OpenCloseDoorVind::fields(engine::Fields& f) { OpenCloseDoors::fields(f); }
-void OpenCloseBackdoor::fields(engine::Fields& f) { OpenCloseDoors::fields(f); }
 
 void OpenCloseSmallDoors::fields(engine::Fields& f) {
-    commonFields(f, true, true);
-    f("DoorMoving", DoorMoving);
-    f("doorLocked", doorLocked);
-    f("doorOpen", doorOpen);
-    f("doorClose", doorClose);
+    DoorSoundsCycle::fields(f);
     f("doorLockedLjud", doorLockedLjud);
 }
 
 void SimpleDoorCycle::fields(engine::Fields& f) {
-    commonFields(f, rules().carves, false);
+    commonFields(f);
     f("doorLjud", doorLjud);
 }
 
 void OpenCloseGarde1::fields(engine::Fields& f) {
-    commonFields(f, true, false);
-    f("doorLjud", doorLjud);
+    SimpleDoorCycle::fields(f);
     f("doorLjud2", doorLjud2);
 }
 
-void OpenCloseLoda1::fields(engine::Fields& f) {
-    commonFields(f, false, false);
+void DrawerCycle::fields(engine::Fields& f) {
+    commonFields(f);
+    if (rules().handling == H::PassThrough) f("LodaMoving", movingFlag());
     f("LodaUt", LodaUt);
     f("LodaIn", LodaIn);
-}
-
-void OpenCloseLoda2::fields(engine::Fields& f) {
-    commonFields(f, false, false);
-    f("LodaMoving", LodaMoving);
-    f("LodaUt", LodaUt);
-    f("LodaIn", LodaIn);
-}
-
-void openCloseMotorhuv::fields(engine::Fields& f) {
-    commonFields(f, false, false);
-    f("DoorMoving", DoorMoving);
-    f("doorOpen", doorOpen);
-    f("doorClose", doorClose);
 }
 
 void openCloseBaklucka::fields(engine::Fields& f) {
-    commonFields(f, false, false);
-    f("DoorMoving", DoorMoving);
-    f("doorOpen", doorOpen);
-    f("doorClose", doorClose);
+    DoorSoundsCycle::fields(f);
     f("tagColl1", tagColl1);
     f("tagColl2", tagColl2);
     f("tagColl3", tagColl3);

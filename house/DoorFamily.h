@@ -82,7 +82,8 @@ protected:
     virtual engine::AudioClip* unlockedSound() const { return nullptr; }
     // The moving flag under the member's own name (drawers call it `LodaMoving`).
     virtual bool& movingFlag() { return DoorMoving; }
-    void commonFields(engine::Fields& f, bool carving, bool practiceObstacle);
+    // `DoorOpen`, `leaf`, and the obstacles the member's rules use.
+    void commonFields(engine::Fields& f);
 
 private:
     engine::SequenceHandle settling_{};
@@ -100,19 +101,30 @@ private:
 
 // --- the members ---
 
-// Inner doors: the player opens and closes them; she opens closed ones by walking into them and
-// locked ones after rattling them (a locked door she opened is an ordinary door afterwards).
-class OpenCloseDoors : public DoorCycle {
-    HEXMA_TYPE(OpenCloseDoors)
+// The doors and lids that keep their moving flag as `DoorMoving` and sound `doorOpen` /
+// `doorClose`: the inner, attic, back and small doors and the car's lids.
+class DoorSoundsCycle : public DoorCycle {
 public:
-    static const DoorRules kRules;
-    Clip doorOpen, doorClose, doorLockedLjud, doorUnLockedLjud;
-    const DoorRules& rules() const override { return kRules; }
+    Clip doorOpen, doorClose;
+    // The shared fields, `DoorMoving`, `doorLocked` where the member rattles, and the two sounds.
     void fields(engine::Fields& f) override;
 
 protected:
     engine::AudioClip* openSound() const override { return doorOpen.get(); }
     engine::AudioClip* closeSound() const override { return doorClose.get(); }
+};
+
+// Inner doors: the player opens and closes them; she opens closed ones by walking into them and
+// locked ones after rattling them (a locked door she opened is an ordinary door afterwards).
+class OpenCloseDoors : public DoorSoundsCycle {
+    HEXMA_TYPE(OpenCloseDoors)
+public:
+    static const DoorRules kRules;
+    Clip doorLockedLjud, doorUnLockedLjud;
+    const DoorRules& rules() const override { return kRules; }
+    void fields(engine::Fields& f) override;
+
+protected:
     engine::AudioClip* lockedSound() const override { return doorLockedLjud.get(); }
     engine::AudioClip* unlockedSound() const override { return doorUnLockedLjud.get(); }
 };
@@ -123,7 +135,6 @@ class OpenCloseDoorVind : public OpenCloseDoors {
 public:
     static const DoorRules kRules;
     const DoorRules& rules() const override { return kRules; }
-    void fields(engine::Fields& f) override;
 };
 
 // The back door: as the attic door, watching its own "BackDoor…" clips (the others' "Innerdoor…"
@@ -133,21 +144,18 @@ class OpenCloseBackdoor : public OpenCloseDoors {
 public:
     static const DoorRules kRules;
     const DoorRules& rules() const override { return kRules; }
-    void fields(engine::Fields& f) override;
 };
 
 // Small doors: slower, no unlock sound; she opens closed ones by contact.
-class OpenCloseSmallDoors : public DoorCycle {
+class OpenCloseSmallDoors : public DoorSoundsCycle {
     HEXMA_TYPE(OpenCloseSmallDoors)
 public:
     static const DoorRules kRules;
-    Clip doorOpen, doorClose, doorLockedLjud;
+    Clip doorLockedLjud;
     const DoorRules& rules() const override { return kRules; }
     void fields(engine::Fields& f) override;
 
 protected:
-    engine::AudioClip* openSound() const override { return doorOpen.get(); }
-    engine::AudioClip* closeSound() const override { return doorClose.get(); }
     engine::AudioClip* lockedSound() const override { return doorLockedLjud.get(); }
 };
 
@@ -178,17 +186,17 @@ HEXMA_SIMPLE_DOOR(openCloseVitrindoorVRL)
 HEXMA_SIMPLE_DOOR(openCloseVitrindoorVRR)
 #undef HEXMA_SIMPLE_DOOR
 
-// Wardrobe doors: a sound each way; she opens them when she searches for a hiding player.
-class OpenCloseGarde1 : public DoorCycle {
+// Wardrobe doors: as a cupboard, with a sound of its own for closing; she opens them when she
+// searches for a hiding player.
+class OpenCloseGarde1 : public SimpleDoorCycle {
     HEXMA_TYPE(OpenCloseGarde1)
 public:
     static const DoorRules kRules;
-    Clip doorLjud, doorLjud2;
+    Clip doorLjud2;
     const DoorRules& rules() const override { return kRules; }
     void fields(engine::Fields& f) override;
 
 protected:
-    engine::AudioClip* openSound() const override { return doorLjud.get(); }
     engine::AudioClip* closeSound() const override { return doorLjud2.get(); }
 };
 
@@ -197,6 +205,8 @@ protected:
 class DrawerCycle : public DoorCycle {
 public:
     Clip LodaUt, LodaIn;
+    // The shared fields, `LodaMoving` where the member lets the player through, and the sounds.
+    void fields(engine::Fields& f) override;
 
 protected:
     engine::AudioClip* openSound() const override { return LodaUt.get(); }
@@ -208,7 +218,6 @@ class OpenCloseLoda1 : public DrawerCycle {
 public:
     static const DoorRules kRules;
     const DoorRules& rules() const override { return kRules; }
-    void fields(engine::Fields& f) override;
 };
 
 class OpenCloseLoda2 : public DrawerCycle {
@@ -217,7 +226,6 @@ public:
     static const DoorRules kRules;
     bool LodaMoving = false;
     const DoorRules& rules() const override { return kRules; }
-    void fields(engine::Fields& f) override;
 
 protected:
     bool& movingFlag() override { return LodaMoving; }
@@ -225,24 +233,14 @@ protected:
 
 // The car's lids. The boot lid starts locked; once the car key opened it, it opens and closes
 // like the bonnet and never locks again. Its state sits on three colliders.
-class LidCycle : public DoorCycle {
-public:
-    Clip doorOpen, doorClose;
-
-protected:
-    engine::AudioClip* openSound() const override { return doorOpen.get(); }
-    engine::AudioClip* closeSound() const override { return doorClose.get(); }
-};
-
-class openCloseMotorhuv : public LidCycle {
+class openCloseMotorhuv : public DoorSoundsCycle {
     HEXMA_TYPE(openCloseMotorhuv)
 public:
     static const DoorRules kRules;
     const DoorRules& rules() const override { return kRules; }
-    void fields(engine::Fields& f) override;
 };
 
-class openCloseBaklucka : public LidCycle {
+class openCloseBaklucka : public DoorSoundsCycle {
     HEXMA_TYPE(openCloseBaklucka)
 public:
     static const DoorRules kRules;
