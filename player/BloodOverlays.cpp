@@ -8,7 +8,8 @@ using namespace engine;
 namespace hexma {
 
 namespace {
-constexpr const char* kKindNames[] = {"stuck", "hit", "biten"};
+constexpr const char* kKindNames[] = {"stuck", "hit", "biten", "screen"};
+constexpr int kScreenKind = 3;  // bloodOnScreen's image
 
 void traceBlood(int kind, const char* phase) {
     Trace::line("blood").field("kind", kKindNames[kind]).field("phase", phase).end();
@@ -90,6 +91,7 @@ void bloodOnScreen::onEnable() {
     if (Image* img = bloodScreen.get()) img->crossFadeAlpha(0, kFirstFade);
     setActive(bloodScreenOnOff.get(), true);
     bloodON = true;
+    traceBlood(kScreenKind, "start");
 }
 
 // Each frame a fresh 1.2 s fade from where the alpha stands: it closes in on 0 ever more slowly.
@@ -97,7 +99,10 @@ void bloodOnScreen::onFrame() {
     if (!bloodON) return;
     Image* img = bloodScreen.get();
     if (img) img->crossFadeAlpha(0, kFrameFade);
-    if (!img || img->alpha() < 0.1f) setActive(bloodScreenOnOff.get(), false);
+    if (img && !(img->alpha() < 0.1f)) return;
+    SceneObject* holder = bloodScreenOnOff.get();
+    if (holder && holder->activeSelf()) traceBlood(kScreenKind, "hidden");
+    setActive(holder, false);
 }
 
 }  // namespace hexma

@@ -629,6 +629,36 @@ TEST_F(PlaytestRun, WalkingDownToTheCellarSetsTheFloorAtEveryStairEnd) {
     EXPECT_GT(ticks, 5);
 }
 
+// The weak boards of the attic passage give way under him; he steps into the hole, falls a storey
+// into the nursery and lands hurt there, on floor 2, while the fall's wind takes over from the
+// attic draught.
+TEST_F(PlaytestRun, ThroughTheAtticFloorHeFallsIntoFloorTwoAndLandsHurt) {
+    auto lines = run("--seconds 40 --set DiffData=4 --input '" + data("through-the-attic-floor.txt") +
+                     "' --watch AmbienceHolders/Sound1:AudioSource.volume --watch AmbienceHolders/Sound2:AudioSource.volume");
+    const json* gives = first(lines, "floor_gives_way");
+    const json* land = first(lines, "land");
+    ASSERT_TRUE(gives);
+    ASSERT_TRUE(land);
+    EXPECT_EQ((*land)["outcome"], "hurt");
+    const double landed = (*land)["t"];
+    EXPECT_GT(landed, (*gives)["t"].get<double>());
+    const json* floor = nullptr;
+    for (const json& l : lines)
+        if (l["event"] == "player_floor" && l["t"].get<double>() >= landed) floor = floor ? floor : &l;
+    ASSERT_TRUE(floor) << "the floor trigger under the hole";
+    EXPECT_EQ((*floor)["floor"], "2");
+    const json* after = tickAt(lines, std::ceil(landed) + 1);
+    ASSERT_TRUE(after);
+    EXPECT_EQ((*after)["control"], false) << "a hurt landing takes the controls for a while";
+    EXPECT_EQ((*after)["player"]["floor"], "2");
+    EXPECT_LT((*after)["player"]["pos"][1].get<double>(), 8.5) << "down on the nursery floor";
+    EXPECT_EQ((*after)["watch"]["AmbienceHolders/Sound1:AudioSource.volume"], 0.0);
+    EXPECT_GT((*after)["watch"]["AmbienceHolders/Sound2:AudioSource.volume"].get<double>(), 0.3);
+    const json* before = tickAt(lines, std::floor((*gives)["t"].get<double>()));
+    ASSERT_TRUE(before);
+    EXPECT_GT((*before)["watch"]["AmbienceHolders/Sound1:AudioSource.volume"].get<double>(), 0.3);
+}
+
 // The upstairs doors as the player meets them: door1 opens at a press and stays open; the attic
 // stair's door opens, shuts itself 3 s after it settles and locks again; pressed while locked it
 // only rattles.

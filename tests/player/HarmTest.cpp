@@ -398,6 +398,12 @@ TEST_F(HarmTest, TheBloodImageFadesFromItsActivationAndSwitchesItsHolderOff) {
     EXPECT_GT(img->alpha(), 0.1f);
     runFor(0.5);
     EXPECT_FALSE(holder.activeSelf());
+    runFor(0.5);
+    std::vector<std::string> names;
+    for (const Traced& l : traced("blood"))
+        for (const char* p : {"start", "hidden"})
+            if (l.has("kind", "screen") && l.has("phase", p)) names.push_back(p);
+    EXPECT_EQ(names, (std::vector<std::string>{"start", "hidden"})) << "hidden once, not every frame it stays off";
 }
 
 // ---------- sick overlay ----------
