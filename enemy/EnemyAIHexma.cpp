@@ -6,11 +6,13 @@
 
 #include "enemy/EnemyEye.h"
 #include "enemy/HexmaFootstep.h"
+#include "enemy/HexmaReactions.h"
 #include "enemy/BedEyes.h"
 #include "enemy/NoiseMarkers.h"
 #include "enemy/SaunaAndCar.h"
 #include "flow/Achievements.h"
 #include "flow/playerCaughtUnderBed.h"
+#include "flow/playerDead.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/HeadLookAt.h"
 #include "engine/core/Engine.h"
@@ -65,7 +67,7 @@ void EnemyAIHexma::fields(engine::Fields& f) {
     f("boneController", boneController, engine::carrying("HeadLookAt"));
     f("hexmaEye", hexmaEye, engine::carrying<EnemyEye>());
     f("hexmaLock", hexmaLock);
-    f("animationHolder", animationHolder, engine::carrying<HexmaFootstep>().playing("idle|Walk|Look|Hit"));
+    f("animationHolder", animationHolder, engine::carrying<HexmaFootstep>().playing("idle|Walk|Look|Hit|arrowHit|freezeTrap|pepperHit"));
     f("doorRay", doorRay);
     f("checkGround", checkGround);
     f("gameController", gameController, engine::carrying("playerDead"));
@@ -116,18 +118,19 @@ void EnemyAIHexma::fields(engine::Fields& f) {
     f("HexmaHuntMusicHolderChristmas", HexmaHuntMusicHolderChristmas, engine::carrying<fadeUpDownHexmaHunt>());
     f("momSpiderHead", momSpiderHead, kLater);
     f("hexmaCloseTrigger", hexmaCloseTrigger, engine::carrying("HexmaCloseSensor"));
-    f("hexmaRagdoll", hexmaRagdoll, kLater);
-    f("hexmaForceRagdoll", hexmaForceRagdoll, kLater);
-    f("hexmaFreezedoll", hexmaFreezedoll, kLater);
-    f("hexmaDisaper", hexmaDisaper, kLater);
-    f("hexmaGoneNormalText1", hexmaGoneNormalText1, kLater);
-    f("hexmaGoneEasyText1", hexmaGoneEasyText1, kLater);
-    f("hexmaGoneHardText1", hexmaGoneHardText1, kLater);
-    f("hexmaGoneExtremeText1", hexmaGoneExtremeText1, kLater);
-    f("hexmaGoneEasyShotText", hexmaGoneEasyShotText, kLater);
-    f("hexmaGoneNormalShotText", hexmaGoneNormalShotText, kLater);
-    f("hexmaGoneHardShotText", hexmaGoneHardShotText, kLater);
-    f("hexmaGoneExtremeShotText", hexmaGoneExtremeShotText, kLater);
+    f("hexmaRagdoll", hexmaRagdoll);
+    f("hexmaForceRagdoll", hexmaForceRagdoll);
+    f("hexmaFreezedoll", hexmaFreezedoll);
+    f("hexmaDisaper", hexmaDisaper);
+    constexpr auto kText = engine::carrying<HexmaGoneText>();
+    f("hexmaGoneNormalText1", hexmaGoneNormalText1, kText);
+    f("hexmaGoneEasyText1", hexmaGoneEasyText1, kText);
+    f("hexmaGoneHardText1", hexmaGoneHardText1, kText);
+    f("hexmaGoneExtremeText1", hexmaGoneExtremeText1, kText);
+    f("hexmaGoneEasyShotText", hexmaGoneEasyShotText, kText);
+    f("hexmaGoneNormalShotText", hexmaGoneNormalShotText, kText);
+    f("hexmaGoneHardShotText", hexmaGoneHardShotText, kText);
+    f("hexmaGoneExtremeShotText", hexmaGoneExtremeShotText, kText);
 
     f("target", target, engine::optional("where she is sent: her own choice, every step"));
     f("number", number);
@@ -240,6 +243,12 @@ void EnemyAIHexma::onCreate() {
             .field("huntPlayer", huntPlayer)
             .field("hexmaIsFollow", hexmaIsFollow)
             .field("speed", navComponent ? navComponent->speed : 0.0f);
+        if (const char* hit = dispatchedHit()) l.field("hit", hit);
+        else l.null("hit");
+        l.field("hitByPepper", hitByPepper)
+            .field("blindTimer", blindTimer)
+            .field("ragdollSpawn", ragdollSpawn)
+            .field("tag", object().tag());
         l.object("hiding")
             .field("playerHiding", playerHiding)
             .field("playerInHole", playerInHole)
@@ -429,7 +438,7 @@ void EnemyAIHexma::onPhysicsStep() {
     if (!gameOverForHer()) {
         if (!hitFlagSet() && !target) target = nav1;  // a removed marker
         wanderingGuard();
-        // Hit reactions dispatch here once they exist; until then a hit flag only suspends her.
+        hitDispatch();
         movementAndStandStill();
         destinationAndArrival();
         waitAtWaypoint();
@@ -450,7 +459,7 @@ void EnemyAIHexma::onPhysicsStep() {
     }
     if (playerNearHexma && !gameOverForHer() && !playerHiding && playerPos) turnTowards(playerPos->position());
     if (hexmaInBastu) saunaTrap();
-    // The pepper blindness runs last, with its own behaviour.
+    pepperBlindness();
 
     if (seePlayer && !sawPlayer_) engine::Trace::line("hexma_sees").field("target", target ? target->name() : "");
     sawPlayer_ = seePlayer;
@@ -1039,7 +1048,13 @@ void EnemyAIHexma::saunaTrap() {
             hexmaInBastu = false;
             bastuKilled = true;
             engine::Trace::line("sauna_killed").field("bastuTimer", bastuTimer).field("bastuDoorTimer", bastuDoorTimer);
-            // Her death in the heat; the ragdoll comes with her hit reactions.
+            // Her death in the heat runs as the dart's knock-out. Her body counts as replaced from
+            // now on, so a shot at her hidden body spawns no second one.
+            if (!ragdollSpawn) {
+                ragdollSpawn = true;
+                engine::Trace::line("hexma_hit").field("flag", "bastuKilled");
+                startSequence(hexmaHitByArrow());
+            }
             setAgentSpeed(0);
             lookAt(false);
             if (!heatHerUpUnlocked_) {
@@ -1247,6 +1262,162 @@ void EnemyAIHexma::theHit() {
     crossFade("Hit");
     requestCatch();
     if (auto* hunt = huntFader()) hunt->hexmaSmackPlayer = hunt->playerCaught = true;
+}
+
+// ---------------------------------------------------------------- hit reactions
+
+const char* EnemyAIHexma::dispatchedHit() const {
+    if (hitByArrow) return "hitByArrow";
+    if (hitByGun) return "hitByGun";
+    if (hitByCar) return "hitByCar";
+    if (freeze) return "freeze";
+    return nullptr;
+}
+
+engine::SceneObject* EnemyAIHexma::goneTextFor(int diff, bool shot) const {
+    switch (diff) {
+        case 0: return (shot ? hexmaGoneNormalShotText : hexmaGoneNormalText1).get();
+        case 1: return (shot ? hexmaGoneEasyShotText : hexmaGoneEasyText1).get();
+        case 2: return (shot ? hexmaGoneHardShotText : hexmaGoneHardText1).get();
+        case 3:
+        case 5: return (shot ? hexmaGoneExtremeShotText : hexmaGoneExtremeText1).get();
+        default: return nullptr;  // Practice: no text
+    }
+}
+
+void EnemyAIHexma::setHuntFadersDead() {
+    for (const Obj* o : {&HexmaHuntMusicHolder, &HexmaHuntMusicHolderNightmare, &HexmaHuntMusicHolderHalloween,
+                         &HexmaHuntMusicHolderChristmas})
+        if (auto* fader = carried<fadeUpDownHexmaHunt>(*o)) fader->hexmaDead = true;
+}
+
+// Only the first set flag acts, once: ragdollSpawn keeps a second hit from spawning a second body.
+void EnemyAIHexma::hitDispatch() {
+    const char* flag = dispatchedHit();
+    if (!flag) return;
+    setHuntFadersDead();
+    if (ragdollSpawn) return;
+    ragdollSpawn = true;
+    engine::Trace::line("hexma_hit").field("flag", flag);
+    setAgentSpeed(0);
+    huntPlayer = false;
+    auto* clips = carried<engine::ClipPlayer>(animationHolder);
+    if (hitByArrow) {
+        object().setTag("Untagged");
+        crossFade("arrowHit");
+        if (clips) clips->setSpeed("arrowHit", 0.8f);
+        startSequence(hexmaHitByArrow());
+        lookAt(false);
+    } else if (hitByGun) {
+        // The shot leaves her tagged: she lies hidden where she stood, and nothing else looks for her.
+        hexmaHitByGun();
+    } else if (hitByCar) {
+        object().setTag("Untagged");
+        hexmaHitByCar();
+        if (!crushUnlocked_) {
+            crushUnlocked_ = true;
+            reportAchievement("achievement_crush_hexma");
+        }
+    } else {
+        object().setTag("Untagged");
+        crossFade("freezeTrap");
+        if (clips) clips->setSpeed("freezeTrap", 1.0f);
+        startSequence(hexmaFreeze());
+        lookAt(false);
+    }
+}
+
+void EnemyAIHexma::replaceHer(const engine::Ref<engine::Template>& body, bool shot) {
+    auto* dead = carried<playerDead>(gameController);
+    if (dead && dead->endSceneRunning) return;
+    const engine::Template* tmpl = body.get();
+    if (tmpl) object().engine().spawn(*tmpl, object().position(), object().rotation());
+    setActive(hexmaDisaper.get(), false);
+    SceneObject* text = goneTextFor(engine::Store::read(keys::DiffData), shot);
+    if (auto* gone = text ? text->getComponent<HexmaGoneText>() : nullptr) gone->textOnOff = true;
+    auto line = engine::Trace::line("hexma_replaced");
+    line.field("template", tmpl ? tmpl->name() : std::string_view(""));
+    if (text) line.field("text", text->name());
+    else line.null("text");
+}
+
+engine::Sequence EnemyAIHexma::hexmaHitByArrow() {
+    co_await wait(3.0f);
+    replaceHer(hexmaRagdoll, false);
+}
+
+void EnemyAIHexma::hexmaHitByCar() { replaceHer(hexmaRagdoll, false); }
+
+void EnemyAIHexma::hexmaHitByGun() { replaceHer(hexmaForceRagdoll, true); }
+
+engine::Sequence EnemyAIHexma::hexmaFreeze() {
+    co_await wait(2.5f);
+    replaceHer(hexmaFreezedoll, false);
+}
+
+// ---------------------------------------------------------------- pepper
+
+void EnemyAIHexma::hexmaHitByPepper() {
+    setAgentSpeed(0);
+    crossFade("pepperHit");
+    if (!burningEyesUnlocked_) {
+        burningEyesUnlocked_ = true;
+        reportAchievement("achievement_burning_eyes");
+    }
+}
+
+void EnemyAIHexma::pepperAnimDone() { newNav(); }
+
+void EnemyAIHexma::setBlindBody(bool blind) {
+    for (auto* c : object().getComponents<engine::Collider>()) c->setEnabled(!blind);
+    if (auto* eye = carried<EnemyEye>(hexmaEye)) eye->setEnabled(!blind);
+}
+
+void EnemyAIHexma::pepperBlindness() {
+    auto endTrace = [this] {
+        if (!blindTraced_) return;
+        blindTraced_ = false;
+        engine::Trace::line("hexma_blind").field("phase", "end");
+    };
+    if (playerGetCaught || PlayerEscaped || (hitByPepper && PlayerDead)) {
+        setActive(hexmaLock.get(), false);
+        setBlindBody(false);
+        blindTimer = 30;
+        endTrace();
+    } else if (hitByPepper) {
+        huntPlayer = false;
+        setHuntMusic(false);
+        setActive(hexmaLock.get(), true);
+        seePlayer = hexmaIsFollow = playerNearHexma = false;
+        setBlindBody(true);
+        blindTimer -= dt();
+        auto* body = carried<FPSControllerNEW>(player);
+        if (blindTimer >= 0 && !(body && body->playerCaught)) {
+            if (!hexmaPepperReact) {
+                hexmaPepperReact = true;
+                engine::Trace::line("hexma_blind").field("phase", "start").field("blindTimer", blindTimer);
+                blindTraced_ = true;
+                hexmaHitByPepper();
+            }
+        } else {
+            setBlindBody(false);
+            setActive(hexmaCloseTrigger.get(), false);
+            setActive(hexmaLock.get(), false);
+            hitByPepper = false;
+            blindTimer = 30;
+            hexmaPepperReact = true;
+            endTrace();
+            hexmaHitByPepper();
+        }
+    }
+    if (!hitByPepper) endTrace();  // the close sensor ended it: he touched her
+    if (hitByPepperStart) {
+        auto* clips = carried<engine::ClipPlayer>(animationHolder);
+        if (!(clips && clips->isPlaying("pepperHit"))) {
+            hitByPepperStart = false;
+            pepperAnimDone();
+        }
+    }
 }
 
 void EnemyAIHexma::disableHeadFollow() {

@@ -50,7 +50,8 @@ public:
     Obj bearTrapSP, hexmaSounds, hexmaEyeColor, teddyMusicHolder;
     Obj HexmaHuntMusicHolder, HexmaHuntMusicHolderNightmare, HexmaHuntMusicHolderHalloween, HexmaHuntMusicHolderChristmas;
     Obj momSpiderHead, hexmaCloseTrigger;
-    Obj hexmaRagdoll, hexmaForceRagdoll, hexmaFreezedoll, hexmaDisaper;
+    engine::Ref<engine::Template> hexmaRagdoll, hexmaForceRagdoll, hexmaFreezedoll;  // limp, shot, frozen
+    Obj hexmaDisaper;  // her visible body, hidden while a copy lies in her place
     Obj hexmaGoneNormalText1, hexmaGoneEasyText1, hexmaGoneHardText1, hexmaGoneExtremeText1;
     Obj hexmaGoneEasyShotText, hexmaGoneNormalShotText, hexmaGoneHardShotText, hexmaGoneExtremeShotText;
 
@@ -115,12 +116,22 @@ public:
     void disableHeadFollow();   // the game ends for her
     void disableOnlyHeadFollow();
     void facePlayerBed();       // face the standing point of the place he hides in; look-at off
+    engine::Sequence hexmaHitByArrow();  // the dart (and the sauna): 3 s, then the limp body
+    void hexmaHitByCar();                // the limp body at once
+    void hexmaHitByGun();                // the shot body at once
+    engine::Sequence hexmaFreeze();      // 2.5 s, then the statue
+    void hexmaHitByPepper();             // the pepper reaction: stand and rub her eyes
+    void pepperAnimDone();               // the first reaction ended: she walks on, blind
 
     // Shared by the brain and its tests.
     bool hitFlagSet() const {
         return hitByArrow || hitByGun || bastuKilled || hitByCar || hitByPepperStart || freeze;
     }
     bool gameOverForHer() const { return playerGetCaught || PlayerEscaped || PlayerDead; }
+    // The first hit flag of the dispatch that is set ("hitByArrow", ...), or nullptr.
+    const char* dispatchedHit() const;
+    // The gone text "DiffData" selects: 0 Normal, 1 Easy, 2 Hard, 3 or 5 Extreme, else none.
+    engine::SceneObject* goneTextFor(int diff, bool shot) const;
     // The waypoint that a number 1..32 maps to (1, 2 -> nav1 ... 31, 32 -> nav16); null outside.
     engine::SceneObject* waypointFor(float n) const;
     // Sets the three difficulty values for a "DiffData" value; others keep what they hold.
@@ -141,6 +152,8 @@ private:
     uint8_t searchPhase_ = kSearchNone;
     bool heatHerUpUnlocked_ = false;               // the sauna kill's achievement, the first time only
     bool turnedBack_ = false;                     // this hold at a locked door already turned her back
+    bool crushUnlocked_ = false, burningEyesUnlocked_ = false;  // achievements, the first time only
+    bool blindTraced_ = false;                    // a blindness start was traced, its end not yet
 
     float dt() const;
     bool zeroVelocity() const;
@@ -188,6 +201,11 @@ private:
     void saunaTrap();
     void unlockSauna();
     void theHit();                 // the catch's blow: the player stood up, the capture and the hunt fade
+    void hitDispatch();
+    void replaceHer(const engine::Ref<engine::Template>& body, bool shot);
+    void setHuntFadersDead();
+    void pepperBlindness();
+    void setBlindBody(bool blind);  // her own colliders and her eye off while blind
 
     engine::Sequence dropBearTrapSeq();
     engine::Sequence resetLockedDoorSeeSeq();

@@ -1,6 +1,7 @@
 #include "flow/StartNewDay.h"
 
 #include "enemy/EnemyAIHexma.h"
+#include "enemy/HexmaReactions.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -139,7 +140,7 @@ void StartNewDay::fields(engine::Fields& f) {
     f("OP5_5", OP5_5);
     f("OP5_6", OP5_6);
     f("OP5_7", OP5_7);
-    f("playerGetExtraDay", playerGetExtraDay);
+    f("playerGetExtraDay", playerGetExtraDay, engine::carrying<HexmaGoneText>());
     f("Teddy", Teddy);
     f("TeddyPos", TeddyPos);
     f("bloodHanging", bloodHanging, kLater);
@@ -552,7 +553,7 @@ void StartNewDay::enableCameraFollow() {
 }
 
 void StartNewDay::showExtraDayText() {
-    later::kGoneTextOn.write(playerGetExtraDay.get(), true);
+    if (auto* text = carried<HexmaGoneText>(playerGetExtraDay)) text->textOnOff = true;
 }
 
 }  // namespace hexma

@@ -6,12 +6,15 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/store/Store.h"
 #include "utilities/Fades.h"
 #include "utilities/SettingsKeys.h"
 
 namespace hexma {
+
+using engine::SceneObject;
 
 void hexmaRestart::fields(engine::Fields& f) {
     f("Hexma", Hexma, engine::carrying<EnemyAIHexma>());
@@ -86,8 +89,15 @@ void hexmaRestart::respawn() {
     auto* hexma = Hexma.get();
     setActive(hexma, false);
     RandomNR = static_cast<float>(engine::Random::range(1, 4));
-    if (auto* start = startFor(static_cast<int>(RandomNR)); start && hexma) hexma->setPosition(start->position());
+    auto* start = startFor(static_cast<int>(RandomNR));
+    if (start && hexma) hexma->setPosition(start->position());
     setActive(hexma, true);
+    {
+        auto line = engine::Trace::line("hexma_respawn");
+        line.field("n", ++respawns_);
+        line.field("at", start ? std::string_view(start->name()) : std::string_view(""));
+        if (hexma) line.point("pos", hexma->position().x, hexma->position().y, hexma->position().z);
+    }
     setActive(HexmaBody.get(), true);
     playerFallDead = playerDead = false;
     noArrow();
@@ -104,6 +114,8 @@ void hexmaRestart::noArrow() {
     her->bastuTimeOff = her->huntPlayer = her->hexmaIsFollow = her->hitByPepperStart = false;
     her->hexmaPepperReact = her->hitByPepper = her->seePlayer = false;
     her->waypointStop = true;
+    // Her knock-outs untag her; back on her feet every trigger that looks for her sees her again.
+    if (SceneObject* o = Hexma.get()) o->setTag("hexma");
 
     if (!her->playerHaveTeddy) {
         her->spiderIsDead = false;

@@ -30,6 +30,7 @@ public:
     engine::SceneObject* startFor(int n) const;
 
 private:
+    int respawns_ = 0;  // for the trace
     void countdown(bool& flag);
     void respawn();
 };

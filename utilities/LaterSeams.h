@@ -44,9 +44,7 @@ inline const FieldByName<bool> kMomScreamed{"MomSpiderHead", "momHaveScreamed", 
 inline const FieldByName<bool> kMomInHidingSpot{"MomSpiderHead", "playerInHidingSpot", "FPSControllerNEW, hidingSpotTrigger"};
 inline const FieldByName<bool> kMomRedEye{"MomSpiderHead", "redEyeOn", "EnemyAIHexma"};
 
-// The extra day's text and the interstitial advertisement.
-inline const LaterType kGoneText{"HexmaGoneText", "StartNewDay"};
-inline const FieldByName<bool> kGoneTextOn{"HexmaGoneText", "textOnOff", "StartNewDay"};
+// The interstitial advertisement.
 inline const LaterType kAds{"FetchAds", "StartNewDay"};
 inline const FieldByName<bool> kAdsWinOrLose{"FetchAds", "playerWinOrLose", "StartNewDay"};
 inline const FieldByName<bool> kAdsFromMenu{"FetchAds", "isStartingFromMenu", "StartNewDay"};

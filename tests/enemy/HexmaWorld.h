@@ -2,10 +2,13 @@
 // The Hexma in the small test house: her brain and agent on "HexmaParent", an eye, a door ray,
 // sixteen waypoints on the ground floor, a player with a camera and a visible point.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "enemy/EnemyAIHexma.h"
 #include "enemy/EnemyEye.h"
 #include "engine/nav/Navigation.h"
+#include "engine/core/Trace.h"
 #include "engine/physics/Collider.h"
 #include "engine/store/Store.h"
 #include "flow/playerCaught.h"
@@ -15,6 +18,16 @@
 #include "utilities/SettingsKeys.h"
 
 namespace hexma::test {
+
+// The captured trace lines of one event.
+inline std::vector<std::string> events(std::string_view name) {
+    std::vector<std::string> out;
+    const std::string key = "\"event\": \"" + std::string(name) + "\"";
+    for (const std::string& l : engine::Trace::captured())
+        if (l.find(key) != std::string::npos) out.push_back(l);
+    return out;
+}
+inline bool has(const std::string& line, std::string_view text) { return line.find(text) != std::string::npos; }
 
 class HexmaWorld : public EngineTest {
 protected:

@@ -30,13 +30,6 @@ public:
     }
 };
 
-std::vector<std::string> events(std::string_view name) {
-    std::vector<std::string> out;
-    const std::string key = "\"event\": \"" + std::string(name) + "\"";
-    for (const std::string& l : engine::Trace::captured())
-        if (l.find(key) != std::string::npos) out.push_back(l);
-    return out;
-}
 
 // The blood-screen calls the catch sent to the game controller's overlays.
 size_t hits() {
@@ -45,7 +38,6 @@ size_t hits() {
         if (l.find("\"kind\": \"hit\", \"phase\": \"start\"") != std::string::npos) ++n;
     return n;
 }
-bool has(const std::string& line, std::string_view text) { return line.find(text) != std::string::npos; }
 }  // namespace
 
 class SearchTest : public HexmaWorld {

@@ -20,6 +20,7 @@
 #include "engine/store/Store.h"
 #include "engine/ui/Graphic.h"
 #include "enemy/EnemyAIHexma.h"
+#include "enemy/HexmaReactions.h"
 #include "flow/StartNewDay.h"
 #include "flow/playerDead.h"
 #include "player/FPSControllerNEW.h"
@@ -79,7 +80,7 @@ protected:
     engine::Camera* camera = nullptr;
     engine::RenderSettings* renderSettings = nullptr;
     engine::MeshRenderer* eyes = nullptr;
-    Probe* extraDayText = nullptr;
+    HexmaGoneText* extraDayText = nullptr;
     engine::AudioSource* sting = nullptr;  // the day title's sound, on soundHolder
     backgroundSound* background = nullptr;
     std::vector<fadeUpDownHexmaHunt*> chaseFaders;  // plain, Nightmare, Halloween, Christmas
@@ -252,7 +253,7 @@ protected:
         }
 
         Obj& extra = make("playerGetExtraDay");
-        extraDayText = probe(extra, "HexmaGoneText");
+        extraDayText = extra.addComponent<HexmaGoneText>();
         day->playerGetExtraDay = &extra;
         Obj& saved = make("savedValue");
         day->savedValue = &saved;  // before the holder starts: a second game's copy redirects it

@@ -3,6 +3,7 @@
 
 #include "World.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SegmentCast.h"
 
 namespace {
 constexpr float kFar = 10000.0f;  // "unlimited" casts reach this far
@@ -346,7 +347,20 @@ bool Physics::isIgnoring(const Collider& a, const Collider& b) { return physics:
 Vec3 Physics::gravity() { return physics::World::current().gravity(); }
 void Physics::setGravity(Vec3 g) { physics::World::current().setGravity(g); }
 
+namespace {
+// Particles ask through the core's segment query; solid colliders only.
+bool particleSegment(Vec3 from, Vec3 to, LayerMask mask, SegmentHit& out) {
+    RaycastHit hit;
+    if (!Physics::linecast(from, to, hit, mask, false) || !hit.object) return false;
+    out.object = hit.object;
+    out.point = hit.point;
+    return true;
+}
+const bool kSegmentCastInstalled = (installSegmentCast(&particleSegment), true);
+}  // namespace
+
 void registerPhysicsComponents() {
+    (void)kSegmentCastInstalled;
     ComponentRegistry::add<BoxCollider>();
     ComponentRegistry::add<SphereCollider>();
     ComponentRegistry::add<CapsuleCollider>();

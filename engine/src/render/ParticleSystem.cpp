@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/SegmentCast.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -24,6 +25,8 @@ void ParticleSystem::fields(Fields& f) {
     f("maxParticles", maxParticles);
     f("worldSpace", worldSpace);
     f("emission", emission);
+    f("collision", collision);
+    f("collidesWith", collidesWith);
 }
 
 void ParticleSystem::onWorldEnter() {
@@ -36,6 +39,7 @@ void ParticleSystem::onWorldLeave() {
     object().engine().service<RenderSystem>().remove(this);
     playing_ = false;
     particles_.clear();
+    collisions_.clear();
 }
 
 void ParticleSystem::play() {
@@ -74,18 +78,34 @@ void ParticleSystem::emit(int n) {
     }
 }
 
+bool ParticleSystem::collide(const Particle& p, Vec3 to) {
+    SegmentHit hit;
+    if (!castSegment(p.pos, to, collidesWith, hit) || !hit.object) return false;
+    for (const auto& seen : collisions_)
+        if (seen.get() == hit.object) return true;
+    collisions_.emplace_back(hit.object);
+    return true;
+}
+
 void ParticleSystem::simulate(float dt) {
+    collisions_.clear();
     if (dt <= 0) return;
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.age += dt;
-        if (p.age >= p.life) {
+        bool gone = p.age >= p.life;
+        if (!gone) {
+            p.vel.y -= gravity * dt;
+            const Vec3 next = p.pos + p.vel * dt;
+            // Only world-space particles have a place in the world to collide at.
+            gone = collision && worldSpace && collide(p, next);
+            p.pos = next;
+        }
+        if (gone) {
             p = particles_.back();
             particles_.pop_back();
             continue;
         }
-        p.vel.y -= gravity * dt;
-        p.pos += p.vel * dt;
         ++i;
     }
     if (!playing_) return;

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -28,6 +30,10 @@ public:
     float gravity = 0.0f;          // units per second squared, downwards
     int maxParticles = 200;
     bool worldSpace = true;        // particles stay where they were emitted when the object moves
+    // Particles stop at solid colliders of these layers (a spray that walls hold back) and the
+    // system reports what they reached.
+    bool collision = false;
+    LayerMask collidesWith = LayerMask::all();
 
     void fields(Fields& f) override;
 
@@ -46,6 +52,8 @@ public:
         float age, life;
     };
     const std::vector<Particle>& particles() const { return particles_; }
+    // The objects particles ran into during the last simulation step, each once, oldest hit first.
+    const std::vector<Ref<SceneObject>>& collisions() const { return collisions_; }
     // Advances the simulation by dt seconds of game time (the render system calls it each frame).
     void simulate(float dt);
     // Colour and size of a particle now.
@@ -58,6 +66,7 @@ protected:
 
 private:
     std::vector<Particle> particles_;
+    std::vector<Ref<SceneObject>> collisions_;
     bool playing_ = false;
     bool started_ = false;
     float time_ = 0;        // seconds into the current cycle
@@ -65,6 +74,7 @@ private:
     uint32_t rng_ = 0x9e3779b9u;
     void emit(int n);
     float random01();
+    bool collide(const Particle& p, Vec3 to);
 };
 
 }  // namespace engine
