@@ -520,15 +520,25 @@ TEST_F(PlaytestRun, EachLayoutShowsItsNineteenItemsOnTheirStoreysBesideTheFixedO
     }
 }
 
-// One thing at a time (layout 2, Practice): the hammer from SR1's nightstand, then the note, which
-// drops the hammer in front of the player in the same frame, then the note is dropped. The hand's
-// ticks follow what is carried, and the button is never shown while the ray finds nothing.
+// One thing at a time (layout 2, Practice): the hammer from SR1's nightstand drawer, opened by the
+// press at it, then the note, which drops the hammer in front of the player in the same frame, then
+// the note is dropped. The hand's ticks follow what is carried, and the button is never shown while
+// the ray finds nothing.
 TEST_F(PlaytestRun, TheHandCarriesOneThingAndEveryPickupDropsTheOneBefore) {
     auto lines = run("--seconds 40 --seed 1 --set randomNR=1 --set DiffData=4 --input '" + data("carry-one.txt") + "'");
     std::vector<const json*> items;
     for (const json& l : lines)
         if (l["event"] == "pickup" || l["event"] == "drop") items.push_back(&l);
     ASSERT_EQ(items.size(), 4u);
+    // The press opened the drawer the hammer lies in before the hand reached into it.
+    const json* press = first(lines, "door_press");
+    const json* opened = first(lines, "door_state");
+    ASSERT_TRUE(press && opened);
+    EXPECT_EQ((*press)["object"], "loda1");
+    EXPECT_EQ((*press)["row"], 7);
+    EXPECT_EQ((*opened)["door"], "loda1");
+    EXPECT_EQ((*opened)["tag"], "loda1Open");
+    EXPECT_LT((*opened)["t"].get<double>(), (*items[0])["t"].get<double>());
     auto is = [&](size_t i, const char* event, const char* item) {
         return (*items[i])["event"] == event && (*items[i])["item"] == item;
     };

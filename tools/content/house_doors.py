@@ -282,9 +282,13 @@ wardrobe("House/F2/SR2", "GarderobSR2", (12.65, 0, 4.0), -90, "door7")
 wardrobe("House/F2/SR3", "GarderobSR3", (1.35, 0, 11.5), 90, "door9")
 dresser("House/F2/SR3", "ByraSR3", (7.0, 0, 0.95), 0,
         [("loda11", "OpenCloseLoda1", "loda1Closed", LODA1), ("loda12", "OpenCloseLoda1", "loda1Closed", LODA1)])
-# SR1's bedside table stands beside the bed; its drawer slides out of its front.
+# SR1's bedside table stands beside the bed; its drawer slides out of its front. The drawer's
+# front stands just proud of the table's body (which ends at z 0.5495) and low on it, so a player
+# standing at the table and looking at the drawer meets its front, not the table top above; it is
+# deep enough to close over the hammer, and tall enough that opening it pushes him back rather
+# than lifting him onto its edge.
 extend("House/F2/SR1", children=[obj("Nattduksbord1Front", (5.3, 0, 1.0), children=[
-    drawer("loda1", "OpenCloseLoda1", "loda1Closed", (0, 0.8, 0.5), (0.9, 0.3, 0.9), LODA1,
+    drawer("loda1", "OpenCloseLoda1", "loda1Closed", (0, 0.55, 0.57), (0.9, 0.7, 0.9), LODA1,
            fpath="House/F2/SR1/Nattduksbord1Front")])])
 
 # --- floor 1: the hall and living-room cabinets, the sideboard, the kitchen
