@@ -641,6 +641,7 @@ void World::syncPoses(bool full) {
         if (b->isKinematic()) {
             d.seenPose = v;
             rb->setWorldTransform(bt(b->object().position(), b->object().rotation()));
+            d.rep.placed = steps_;
             world_->updateSingleAabb(rb);
             // Colliders on the body's own object keep their place in it.
             for (Collider* c : d.rep.colliders)
@@ -806,11 +807,17 @@ bool World::exactTriggerPair(btBroadphasePair& pair, btCollisionDispatcher& d) {
     Rep* r0 = repOf(o0);
     Rep* r1 = repOf(o1);
     if (!r0 || !r1 || (!isTriggerRep(r0) && !isTriggerRep(r1))) return false;
-    // Both sides asleep and unmoved since the last step measured them (a prop resting in a
-    // static trigger): the last step's answer still holds. A new pair is never measured (0).
+    // Both sides unmoved since the last step measured them (a prop resting in a static trigger,
+    // a resting prop's own trigger child): the last step's answer still holds. Static and
+    // following colliders, and kinematic bodies, are placed by the sync alone; a dynamic body
+    // must be asleep. A new pair is never measured (0).
     const auto measured = static_cast<uint32_t>(pair.m_internalTmpValue);
-    if (measured != 0 && measured + 1 == steps_ && !o0->isActive() && !o1->isActive() && r0->placed < measured &&
-        r1->placed < measured && !pair.m_algorithm) {
+    auto unmoved = [measured](const Rep& r, const btCollisionObject& o) {
+        if (r.placed >= measured) return false;
+        if (r.kind == RepKind::Static || r.kind == RepKind::Follower) return true;
+        return r.kind == RepKind::Body && (!o.isActive() || o.isKinematicObject());
+    };
+    if (measured != 0 && measured + 1 == steps_ && unmoved(*r0, *o0) && unmoved(*r1, *o1) && !pair.m_algorithm) {
         pair.m_internalTmpValue = static_cast<int>(steps_);
         for (Collider* a : r0->colliders)
             for (Collider* b : r1->colliders) {
