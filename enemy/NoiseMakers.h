@@ -124,7 +124,7 @@ protected:
 class KartongMakeSound final : public WalkThroughNoiseMaker {
     HEXMA_TYPE(KartongMakeSound)
 public:
-    KartongMakeSound() : WalkThroughNoiseMaker({}) {}
+    KartongMakeSound() : WalkThroughNoiseMaker(Rules{}) {}
 };
 
 // The attic planks, once freed: the crash follows the new marker.
@@ -138,7 +138,7 @@ public:
 class objectSoundAndDestroys final : public WalkThroughNoiseMaker {
     HEXMA_TYPE(objectSoundAndDestroys)
 public:
-    objectSoundAndDestroys() : WalkThroughNoiseMaker({}) {}
+    objectSoundAndDestroys() : WalkThroughNoiseMaker(Rules{}) {}
 
 protected:
     engine::Sequence afterwards() override;
