@@ -18,12 +18,17 @@ void BastuTrigger::fields(engine::Fields& f) { f("hexma", hexma, engine::carryin
 
 EnemyAIHexma* BastuTrigger::her() const { return carried<EnemyAIHexma>(hexma); }
 
+namespace {
+// Her body, not the sphere round her that senses the player at arm's length.
+bool herBody(const engine::Collider& c) { return !c.isTrigger() && names::kHexmaTag.on(c.object()); }
+}  // namespace
+
 void BastuTrigger::onTriggerEnter(engine::Collider& other) {
     EnemyAIHexma* h = her();
     if (names::kPlayerTag.on(other.object())) {
         traceZone(true, object(), "sauna");
         if (h) h->playerHiding = true;
-    } else if (names::kHexmaTag.on(other.object()) && h && !h->hexmaInBastu) {
+    } else if (herBody(other) && h && !h->hexmaInBastu) {
         h->hexmaInBastu = true;
         engine::Trace::line("sauna_enter").field("bastuTimer", h->bastuTimer).field("bastuDoorTimer", h->bastuDoorTimer);
     }
@@ -34,7 +39,7 @@ void BastuTrigger::onTriggerExit(engine::Collider& other) {
     if (names::kPlayerTag.on(other.object())) {
         traceZone(false, object(), "sauna");
         if (h) h->playerHiding = false;
-    } else if (names::kHexmaTag.on(other.object()) && h) {
+    } else if (herBody(other) && h) {
         // A dead Hexma's ragdoll leaving the room changes nothing.
         if (h->bastuKilled) return;
         const bool wasInside = h->hexmaInBastu;
@@ -54,12 +59,12 @@ void SteamZone::onTriggerEnter(engine::Collider& other) {
 void hexmaStandCarTrigger::fields(engine::Fields& f) { f("hexma", hexma, engine::carrying<EnemyAIHexma>()); }
 
 void hexmaStandCarTrigger::onTriggerStay(engine::Collider& other) {
-    if (!names::kHexmaTag.on(other.object())) return;
+    if (!herBody(other)) return;
     if (auto* h = carried<EnemyAIHexma>(hexma)) h->hexmaStandBesideCar = true;
 }
 
 void hexmaStandCarTrigger::onTriggerExit(engine::Collider& other) {
-    if (!names::kHexmaTag.on(other.object())) return;
+    if (!herBody(other)) return;
     if (auto* h = carried<EnemyAIHexma>(hexma)) h->hexmaStandBesideCar = false;
 }
 

@@ -284,6 +284,11 @@ TEST_F(HidingTest, TheSaunaRoomHidesThePlayerAndHerLeavingFollowsTheBarAndTheUnl
     EXPECT_TRUE(her->playerHiding);
     trap->onTriggerExit(*body);
     EXPECT_FALSE(her->playerHiding);
+    // The sphere round her that senses the player reaches through the sauna's walls: not her.
+    auto* reach = hexma->addComponent<engine::SphereCollider>();
+    reach->setTrigger(true);
+    trap->onTriggerEnter(*reach);
+    EXPECT_FALSE(her->hexmaInBastu);
 
     struct Case { const char* name; bool barDown, unlocked, stillIn; };
     const Case cases[] = {
@@ -323,8 +328,11 @@ TEST_F(HidingTest, TheSteamZonesAndTheSpotBesideTheCarFollowWhoEntersThem) {
     car->hexma = hexma;
     hexma->setTag("hexma");
     auto* herBody = hexma->addComponent<engine::CapsuleCollider>();
-    car->onTriggerStay(*body);
-    EXPECT_FALSE(her->hexmaStandBesideCar) << "only her";
+    auto* reach = hexma->addComponent<engine::SphereCollider>();
+    reach->setTrigger(true);
+    for (engine::Collider* notHerBody : {static_cast<engine::Collider*>(body), static_cast<engine::Collider*>(reach)})
+        car->onTriggerStay(*notHerBody);
+    EXPECT_FALSE(her->hexmaStandBesideCar) << "only her body";
     car->onTriggerStay(*herBody);
     EXPECT_TRUE(her->hexmaStandBesideCar);
     car->onTriggerExit(*herBody);
