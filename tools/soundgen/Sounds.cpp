@@ -881,6 +881,48 @@ Buffer fallOnFloor(uint32_t seed, Stuff stuff, float weight, bool breaks) {
     return finish(std::move(out), std::min(0.95f, 0.55f + 0.2f * weight));
 }
 
+// The car's old petrol engine: each firing is a short push of gas that rings the exhaust's body;
+// `rate` gives the firings a second and `level` their strength, both over time.
+template <class Rate, class Level>
+Buffer engineRun(uint32_t seed, float seconds, Rate rate, Level level) {
+    Rng r(seed);
+    Buffer pulses(frames(seconds), 0.0f);
+    float phase = 0;
+    for (size_t i = 0; i < pulses.size(); ++i) {
+        const float t = timeOf(i), hz = rate(t);
+        if (hz <= 0) continue;
+        phase += hz / kRate;
+        if (phase >= 1) {
+            phase -= 1 + r.range(-0.05f, 0.05f);  // a worn engine never fires quite evenly
+            pulses[i] = level(t) * r.range(0.7f, 1.0f);
+        }
+    }
+    Buffer out(pulses.size() + frames(0.2f), 0.0f);
+    const Mode exhaust[] = {{68, 0.09f, 1.0f}, {142, 0.06f, 0.7f}, {405, 0.03f, 0.35f}, {1150, 0.015f, 0.15f}};
+    for (const Mode& m : exhaust) {
+        Resonator res(m.hz * r.range(0.97f, 1.03f), m.t60, m.gain);
+        for (size_t i = 0; i < out.size(); ++i) out[i] += res(i < pulses.size() ? pulses[i] : 0.0f);
+    }
+    Biquad valves = bandpass(2600, 1.2f);  // the valve train's ticking under the exhaust
+    for (size_t i = 0; i < pulses.size(); ++i) out[i] += 0.04f * level(timeOf(i)) * valves(r.noise());
+    for (float& v : out) v = softClip(v * 1.8f);
+    return out;
+}
+
+// The starter motor turning the engine over: a whine that slows on each compression stroke.
+Buffer starterMotor(uint32_t seed, float seconds) {
+    Rng r(seed);
+    Buffer out(frames(seconds));
+    Osc whine, whine2;
+    Biquad lp = lowpass(2200), rasp = bandpass(900, 2.0f);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float t = timeOf(i), stroke = std::pow(std::sin(kPi * 4.5f * t), 2.0f);
+        const float hz = 120 + 45 * stroke, env = std::min(1.0f, t / 0.05f);
+        out[i] = env * (0.45f + 0.55f * stroke) * lp(0.5f * whine(hz) + 0.25f * whine2(hz * 2.03f) + 0.3f * rasp(r.noise()));
+    }
+    return out;
+}
+
 
 }  // namespace
 
@@ -1086,6 +1128,36 @@ std::vector<Recipe> effectRecipes() {
                        Buffer b = strike(r, {{230, 0.3f, 1.0f}, {610, 0.2f, 0.7f}, {1480, 0.1f, 0.4f}}, 0.05f, 0.01f, 5000, 0.5f, 0.9f);
                        mixInto(b, clicks(10701, 3, 0.08f, 1300, 0.04f, 1.0f), frames(0.15f), 0.5f);
                        return finish(room(b, 0.9f, 0.8f, 0.25f), 0.9f);
+                   }});
+    // The car's engine: turned over until it catches and revs, running (a loop), switched off.
+    out.push_back({"engineStart", [] {
+                       Buffer b = starterMotor(10800, 1.3f);
+                       fadeEnds(b, 0.0f, 0.15f);
+                       auto rate = [](float t) {
+                           if (t < 1.1f) return 0.0f;
+                           if (t < 1.5f) return 8 + 37 * (t - 1.1f) / 0.4f;  // it catches and revs
+                           return 26 + 19 * std::exp(-(t - 1.5f) / 0.3f);   // and settles to idle
+                       };
+                       mixInto(b, engineRun(10801, 2.8f, rate, [](float) { return 1.0f; }), 0, 0.9f);
+                       return finish(room(b, 0.8f, 0.7f, 0.15f), 0.85f);
+                   }});
+    out.push_back({"engineIdle", [] {
+                       Buffer b = engineRun(10802, 3.0f, [](float t) { return 26 + 1.5f * std::sin(2 * kPi * 0.7f * t); },
+                                            [](float) { return 0.8f; });
+                       b.resize(frames(3.0f));
+                       makeLoop(b, 0.4f);
+                       normalize(b, 0.6f);
+                       return b;
+                   }});
+    out.push_back({"engineStop", [] {
+                       auto rate = [](float t) {
+                           const float hz = 26 * std::exp(-t / 0.45f);
+                           return hz < 3 ? 0.0f : hz;
+                       };
+                       Buffer b = engineRun(10803, 1.6f, rate, [](float t) { return std::exp(-t / 0.9f); });
+                       Rng r(10804);  // the last shudder as it stops
+                       mixInto(b, strike(r, {{95, 0.2f, 1.0f}, {260, 0.1f, 0.4f}}, 0.05f, 0.02f, 800, 0.3f, 0.4f), frames(1.05f), 0.5f);
+                       return finish(room(b, 0.8f, 0.7f, 0.15f), 0.8f);
                    }});
     return out;
 }
