@@ -19,8 +19,10 @@ void CameraFollowExample::fields(Fields& f) {
     f("PitchSpeed", PitchSpeed);
     f("YawSpeed", YawSpeed);
     f("player", player);
-    f("playerHead", playerHead, engine::optional("without it the view only turns"));
-    f("playerActive", playerActive, engine::optional("without it the view does not pitch"));
+    // The views inside the beds, coffins and the car turn as one object and never pitch: there is
+    // no head above them to tilt, and no room under a bed or a lid to look up or down.
+    f("playerHead", playerHead, engine::optional("a hiding place's view has no head to pitch"));
+    f("playerActive", playerActive, engine::optional("the hiding places' views never pitch"));
     f("senseHolder", senseHolder, engine::optional("the holder is found in the scene without it"));
 }
 
