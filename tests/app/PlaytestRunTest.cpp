@@ -821,6 +821,26 @@ TEST_F(PlaytestRun, WalkingIntoTheBedroomChairKnocksItOverAndItsFallIsANoise) {
 
 // Nothing in the house sounds on its own: loaded and left alone in Practice, no noise maker
 // fires, and her marker stays absent.
+// The prison cell's trap shows its noise makers one by one; each sounds once as its trigger
+// appears on the cell floor and calls her there.
+TEST_F(PlaytestRun, ThePrisonCellsNoiseMakersSoundOneByOneOnceItsTrapSprings) {
+    auto lines = run("--seconds 50 --seed 7 --set DiffData=0 --input '" + data("into-the-prison-cell.txt") + "'");
+    std::vector<std::pair<std::string, double>> noises;
+    for (const json& l : lines)
+        if (l["event"] == "noise" && l["source"] == "objectFallFloor") noises.emplace_back(l["object"], l["t"]);
+    ASSERT_EQ(noises.size(), 2u) << "the first two within 50 s";
+    EXPECT_EQ(noises[0].first, "noiceObject1");
+    EXPECT_EQ(noises[1].first, "noiceObject2");
+    EXPECT_NEAR(noises[1].second - noises[0].second, 15.0, 0.05);
+    const json* sprung = first(lines, "prison");
+    ASSERT_TRUE(sprung);
+    EXPECT_NEAR(noises[0].second, (*sprung)["t"].get<double>(), 0.1) << "shown as the trap springs";
+    int heardInCell = 0;
+    for (const json& l : lines)
+        if (l["event"] == "hexma_noise" && l["pos"][1].get<double>() > 15) ++heardInCell;
+    EXPECT_EQ(heardInCell, 2) << "each noise calls her to the attic";
+}
+
 TEST_F(PlaytestRun, TheHouseLeftAloneInPracticeMakesNoNoise) {
     auto lines = run("--seconds 30 --seed 3 --set DiffData=4", "p.jsonl");
     for (const json& l : lines) {
