@@ -205,6 +205,7 @@ class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
 public:
     explicit SweepCallback(CastRules rules) : rules_(rules) {}
     Collider* best = nullptr;
+    int taken = 0;  // hits taken as the best so far
     btVector3 normal{0, 1, 0}, point{0, 0, 0};
     bool needsCollision(btBroadphaseProxy* proxy) const override { return !rules_.quickReject(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -213,6 +214,7 @@ public:
         Collider* c = World::colliderOf(r.m_hitCollisionObject, child);
         if (!rules_.accept(c)) return m_closestHitFraction;
         best = c;
+        ++taken;
         m_closestHitFraction = r.m_hitFraction;
         point = r.m_hitPointLocal;
         normal = normalInWorldSpace ? r.m_hitNormalLocal
@@ -223,6 +225,44 @@ public:
 private:
     CastRules rules_;
 };
+
+// Collects what the broadphase offers a sweep from `from` to `to`, set up as Bullet's own sweep
+// sets up its broadphase walk.
+class SweepCandidates final : public btBroadphaseRayCallback {
+public:
+    SweepCandidates(const btVector3& from, const btVector3& to, std::vector<SweepCandidate>& out) : out_(out) {
+        const btVector3 unnormalized = to - from;
+        const btVector3 dir = unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
+        }
+        m_lambda_max = dir.dot(unnormalized);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        out_.push_back({0, static_cast<int>(out_.size()), static_cast<btCollisionObject*>(proxy->m_clientObject)});
+        return true;
+    }
+
+private:
+    std::vector<SweepCandidate>& out_;
+};
+
+// Where the segment from + t*d (t in 0..1) enters the box: t, or 2 when it misses.
+btScalar segmentEnters(const btVector3& mn, const btVector3& mx, const btVector3& from, const btVector3& d) {
+    btScalar t0 = 0, t1 = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (from[i] < mn[i] || from[i] > mx[i]) return 2;
+            continue;
+        }
+        btScalar a = (mn[i] - from[i]) / d[i], b = (mx[i] - from[i]) / d[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+    }
+    return t0 <= t1 ? t0 : 2;
+}
 
 void fill(RaycastHit& hit, Collider* c, Vec3 point, Vec3 normal, float distance) {
     hit.collider = c;
@@ -301,7 +341,41 @@ bool World::sphereCast(Vec3 from, Vec3 to, float radius, RaycastHit& hit, LayerM
     sync();
     btSphereShape sphere(std::max(radius, 1e-3f));
     SweepCallback cb(CastRules{*this, mask, triggers, bt(from)});
-    world_->convexSweepTest(&sphere, bt(from, Quat::identity()), bt(to, Quat::identity()), cb, 0);
+    const btTransform fromT = bt(from, Quat::identity()), toT = bt(to, Quat::identity());
+    // Bullet's broadphase offers the candidates (its own, so the answer is the one its sweep
+    // gives). They are swept nearest first, and the walk stops at the first one whose bounds
+    // begin beyond the best hit, instead of sweeping everything along a long cast. Of equal
+    // hits, the one the broadphase offered first wins, as in Bullet's sweep.
+    btVector3 shapeMin, shapeMax;
+    sphere.calculateTemporalAabb(btTransform::getIdentity(), btVector3(0, 0, 0), btVector3(0, 0, 0), 1, shapeMin, shapeMax);
+    const btVector3 f = bt(from), d = bt(to) - f;
+    sweepCandidates_.clear();
+    SweepCandidates offered(f, bt(to), sweepCandidates_);
+    world_->getBroadphase()->rayTest(f, bt(to), offered, shapeMin, shapeMax);
+    const btVector3 pad(1, 1, 1);
+    const btScalar grow = sphere.getRadius() + 2 * gContactBreakingThreshold;
+    for (SweepCandidate& c : sweepCandidates_) {
+        btVector3 mn, mx;
+        c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), mn, mx);
+        c.enter = segmentEnters(mn - pad * grow, mx + pad * grow, f, d);
+    }
+    std::sort(sweepCandidates_.begin(), sweepCandidates_.end(), [](const SweepCandidate& x, const SweepCandidate& y) {
+        return x.enter != y.enter ? x.enter < y.enter : x.order < y.order;
+    });
+    int bestOrder = -1;
+    for (const SweepCandidate& c : sweepCandidates_) {
+        const btScalar best = cb.m_closestHitFraction;
+        if (c.enter > best) break;  // misses (2) sort last
+        btCollisionObject* o = c.object;
+        if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
+        // Bullet keeps only a strictly closer hit; one offered before the best may also tie it.
+        const bool earlier = bestOrder >= 0 && c.order < bestOrder;
+        if (earlier) cb.m_closestHitFraction = std::nextafter(best, btScalar(2));
+        const int taken = cb.taken;
+        btCollisionWorld::objectQuerySingle(&sphere, fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb, 0);
+        if (cb.taken != taken) bestOrder = c.order;
+        else if (earlier) cb.m_closestHitFraction = best;
+    }
     if (!cb.best) return false;
     float len = (to - from).length();
     fill(hit, cb.best, vec(cb.point), vec(cb.normal), cb.m_closestHitFraction * len);

@@ -24,6 +24,14 @@ inline btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat quat(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 inline btTransform bt(Vec3 p, Quat q) { return btTransform(bt(q), bt(p)); }
 
+// An object the broadphase offers a sphere cast: where the cast enters its grown bounds, and
+// the order in which it was offered.
+struct SweepCandidate {
+    btScalar enter;
+    int order;
+    btCollisionObject* object;
+};
+
 // One Bullet collision object: a static or following collider, a body's compound, or a mover.
 enum class RepKind : uint8_t { Static, Follower, Body, Mover };
 struct Rep {
@@ -159,6 +167,7 @@ private:
     };
     CastTree<Rep*> staticSolids_, staticTriggers_;
     std::vector<MovingEntry> moving_;
+    std::vector<SweepCandidate> sweepCandidates_;  // a sphere cast's, reused
     bool castIndexDirty_ = true;
     uint64_t castSeenEpoch_ = 0;
     uint32_t castSeenSteps_ = 0;

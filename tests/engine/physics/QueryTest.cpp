@@ -110,3 +110,30 @@ TEST_F(PhysicsTest, AMeshColliderSwitchesToConvexAtRunTime) {
     ASSERT_TRUE(Physics::raycast({0, 3, 0}, Vec3::down(), hit, 5));  // the hull's top from above
     EXPECT_NEAR(hit.point.y, 1.0f, 0.05f);
 }
+
+TEST_F(PhysicsTest, ALongSphereCastFindsTheNearestSurfaceWhicheverBoundsBeginFirst) {
+    // A board tilted by 60 degrees: its bounds begin low beside the cast, its surface crosses
+    // the cast's line higher up. A small box sits below that crossing; a roof is above both.
+    SceneObject& board = box("Board", {0, 6, 0}, {8, 0.1f, 2});
+    board.setRotation(Quat::euler(0, 0, 60));
+    SceneObject& small = box("Small", {0, 4, 0}, {0.5f, 0.5f, 0.5f});
+    SceneObject& roof = box("Roof", {0, 9, 0}, {4, 0.2f, 4});
+    struct Row { bool small, board; const char* expected; float distance; };
+    const Row rows[] = {
+        {true, true, "Small", 3.75f - 0.2f},   // inside the board's bounds, before its surface
+        {false, true, "Board", 5.5f},          // its surface, not the roof behind it
+        {false, false, "Roof", 8.9f - 0.2f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.expected);
+        small.setActive(r.small);
+        board.setActive(r.board);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::sphereCast({0, 0, 0}, 0.2f, Vec3::up(), hit));
+        EXPECT_EQ(hit.object->name(), r.expected);
+        EXPECT_NEAR(hit.distance, r.distance, 0.02f);
+    }
+    roof.setActive(false);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::sphereCast({0, 0, 0}, 0.2f, Vec3::up(), hit));
+}
