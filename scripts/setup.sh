@@ -3,7 +3,8 @@
 
 HEXMA_PACKAGES="cmake g++ make pkg-config libsdl2-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth libstb-dev \
 fonts-dejavu-core libbullet-dev librecast-dev libopenal-dev nlohmann-json3-dev libglm-dev googletest \
-libgtest-dev libgmock-dev libbenchmark-dev python3 sweethome3d-furniture libtinyobjloader-dev libmeshoptimizer-dev libzip-dev zlib1g-dev minetest-data"
+libgtest-dev libgmock-dev libbenchmark-dev python3 sweethome3d-furniture libtinyobjloader-dev libmeshoptimizer-dev libzip-dev zlib1g-dev minetest-data \
+ninja-build mold"
 
 hexma_missing_packages() {
     local missing="" p
@@ -32,14 +33,23 @@ hexma_install_packages() {
     fi
 }
 
+# Configures build/PRESET once. A new build folder gets Ninja, which schedules every target's
+# sources at once (Makefiles wait for each library before the next target starts); a folder
+# made earlier keeps the generator it has.
+hexma_configure() {
+    local preset=$1
+    [ -f "build/$preset/CMakeCache.txt" ] && return 0
+    local generator=()
+    command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+    cmake --preset "$preset" "${generator[@]}" >/dev/null
+}
+
 hexma_build() {
     local preset=$1 target=${2:-}
     local root
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
     cd "$root" || return 1
-    if [ ! -f "build/$preset/CMakeCache.txt" ]; then
-        cmake --preset "$preset" >/dev/null || return 1
-    fi
+    hexma_configure "$preset" || return 1
     local jobs
     jobs=$(nproc 2>/dev/null || echo 2)
     if [ -n "$target" ]; then
