@@ -50,6 +50,8 @@ const engine::SceneNames kNavs{"Scene", "Nav", 1, 16, "EnemyAIHexma"};
 constexpr engine::Color kEyeRed{0.2264151f, 0, 0, 1};
 constexpr engine::Color kEyeGrey{0.5882353f, 0.5882353f, 0.5882353f, 1};
 
+void countRelease(EnemyAIHexma& h, float step);  // the sauna door's release, below
+
 void traceVec(engine::TraceLine& l, std::string_view key, Vec3 p) {
     // Positions as an object of three numbers keeps the trace writer free of arrays.
     l.point(key, p.x, p.y, p.z);
@@ -459,6 +461,7 @@ void EnemyAIHexma::onPhysicsStep() {
     }
     if (playerNearHexma && !gameOverForHer() && !playerHiding && playerPos) turnTowards(playerPos->position());
     if (hexmaInBastu) saunaTrap();
+    else if (StartbastuSafeTimer && !freeze) countRelease(*this, dt());  // she walked out of the opened door
     pepperBlindness();
 
     if (seePlayer && !sawPlayer_) engine::Trace::line("hexma_sees").field("target", target ? target->name() : "");
@@ -1039,6 +1042,17 @@ void EnemyAIHexma::redirectToHidingPlace() {
 
 // ---------------------------------------------------------------- the sauna
 
+namespace {
+// 30 s after the door gave way it opens anyway, also once she has opened it and walked out.
+void countRelease(EnemyAIHexma& h, float step) {
+    h.bastuSafeTimer += step;
+    if (h.bastuSafeTimer < kBastuRelease) return;
+    h.StartbastuSafeTimer = false;
+    if (SceneObject* door = h.bastuDoor.get()) playDoorClip(*door, "InnerdoorOpen");
+    engine::Trace::line("sauna_released").field("bastuTimer", h.bastuTimer).field("bastuDoorTimer", h.bastuDoorTimer);
+}
+}  // namespace
+
 void EnemyAIHexma::saunaTrap() {
     const float step = dt();
     if (bastuswitchOn && bastuBomNere && !freeze) {
@@ -1077,14 +1091,7 @@ void EnemyAIHexma::saunaTrap() {
             StartbastuSafeTimer = true;
         }
     }
-    if (StartbastuSafeTimer) {
-        bastuSafeTimer += step;
-        if (bastuSafeTimer >= kBastuRelease) {
-            StartbastuSafeTimer = false;
-            if (SceneObject* door = bastuDoor.get()) playDoorClip(*door, "InnerdoorOpen");
-            engine::Trace::line("sauna_released").field("bastuTimer", bastuTimer).field("bastuDoorTimer", bastuDoorTimer);
-        }
-    }
+    if (StartbastuSafeTimer) countRelease(*this, step);
 }
 
 // The door gives way: her door handling rattles it and opens it, and the sauna stops blocking paths.

@@ -494,6 +494,9 @@ void StartNewDay::resetEnemyForDay() {
         her->bastuTimer = 15;
         her->bastuDoorTimer = 20;
         her->bastuTimeOff = false;
+        // A release still counting from the day before would open the sauna door this morning.
+        her->StartbastuSafeTimer = false;
+        her->bastuSafeTimer = 0;
     }
 }
 

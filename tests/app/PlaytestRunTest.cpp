@@ -225,28 +225,95 @@ TEST_F(PlaytestRun, SheFindsThePlayerSheSawHideUnderABedAndNeverSearchesForOneSh
     EXPECT_GE(targets.size(), 4u) << "her patrol goes on from waypoint to waypoint";
 }
 
-// Normal, seed 6: she sees the player get into the cellar coffin, stands at it 3 s and pulls him
-// out with the lid open; the capture and the end of day follow, with no second catch.
-TEST_F(PlaytestRun, SheWatchesThePlayerGetIntoTheCoffinAndPullsHimOut) {
-    auto lines = run("--seconds 62 --seed 6 --set DiffData=0 --input '" + data("hide-in-the-coffin.txt") + "'");
-    std::vector<std::string> order;
-    for (const json& l : lines) {
-        const std::string e = l["event"];
-        if (e == "hide" || e == "pulled_out" || e == "capture" || e == "day_end" || e == "catch_request")
-            order.push_back(e);
-        else if (e == "hexma_search")
-            order.push_back(l["phase"]);
+// Normal: she sees the player get into the cellar coffin (seed 6) or the car (seed 1, on the day
+// after she caught him on his way down), stands at it 3 s and pulls him out, the coffin's lid open,
+// the car's none; the capture and the end of day follow, with no second catch.
+TEST_F(PlaytestRun, SheWatchesThePlayerGetIntoTheCoffinOrTheCarAndPullsHimOut) {
+    struct Row {
+        const char* script; const char* args; const char* place; double lid;  // NaN: no lid
+        std::vector<std::string> want;
+    };
+    const std::vector<std::string> pullOut = {"hide", "go", "stand", "look", "pulled_out", "capture", "day_end"};
+    std::vector<std::string> afterACatch = {"catch_request", "capture", "day_end"};
+    afterACatch.insert(afterACatch.end(), pullOut.begin(), pullOut.end());
+    const Row rows[] = {
+        {"hide-in-the-coffin.txt", "--seconds 62 --seed 6", "coffin", -153.846, pullOut},
+        {"hide-in-the-car.txt", "--seconds 105 --seed 1", "car", std::nan(""), afterACatch},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.place);
+        fs::remove(dir / "settings.json");
+        auto lines = run(std::string(r.args) + " --set DiffData=0 --input '" + data(r.script) + "'");
+        std::vector<std::string> order;
+        double stand = -1, look = -1;
+        for (const json& l : lines) {
+            const std::string e = l["event"];
+            if (e == "hide" || e == "pulled_out" || e == "capture" || e == "day_end" || e == "catch_request")
+                order.push_back(e);
+            else if (e == "hexma_search") {
+                order.push_back(l["phase"]);
+                if (l["phase"] == "stand") stand = l["t"].get<double>();
+                if (l["phase"] == "look") look = l["t"].get<double>();
+            }
+        }
+        EXPECT_EQ(order, r.want);
+        EXPECT_GE(look - stand, 3.0 - 1e-6) << "she stands 3 s at the place first";
+        const json* hide = first(lines, "hide");
+        const json* out = first(lines, "pulled_out");
+        ASSERT_TRUE(hide && out);
+        EXPECT_EQ((*hide)["place"], r.place);
+        EXPECT_EQ((*hide)["seen"], true);
+        EXPECT_EQ((*out)["place"], r.place);
+        if (std::isnan(r.lid)) EXPECT_TRUE((*out)["lid"].is_null());
+        else EXPECT_NEAR((*out)["lid"].get<double>(), r.lid, 1e-3);
+        EXPECT_EQ((*out)["t"], (*std::find_if(lines.rbegin(), lines.rend(), [](const json& l) {
+                      return l["event"] == "capture";
+                  }))["t"]) << "the pull-out starts the capture in the same step";
     }
-    const std::vector<std::string> want = {"hide", "go", "stand", "look", "pulled_out", "capture", "day_end"};
-    EXPECT_EQ(order, want);
-    const json* hide = first(lines, "hide");
-    const json* out = first(lines, "pulled_out");
-    ASSERT_TRUE(hide && out);
-    EXPECT_EQ((*hide)["place"], "coffin");
-    EXPECT_EQ((*hide)["seen"], true);
-    EXPECT_EQ((*out)["place"], "coffin");
-    EXPECT_NEAR((*out)["lid"].get<double>(), -153.846, 1e-3);
-    EXPECT_EQ((*first(lines, "capture"))["kind"], "hexmaTakePlayer");
+}
+
+// Normal, seed 8: she walks into the sauna (Nav14) while the player waits in the side hall; he
+// shuts the door on her and lowers the bar. With the heater switched on as well she dies 15 s
+// after the later of the two; with the heater left off the door gives way 20 s after the bar went
+// down, she rattles it and opens it, walks out, and 30 s after the unlock the door opens anyway.
+TEST_F(PlaytestRun, ShutInTheSaunaTheHeatKillsHerAndWithoutItTheDoorGivesWayAndOpens) {
+    // The time of the first EVENT after `since` (whose KEY is VALUE), or -1.
+    const auto at = [](const std::vector<json>& lines, const char* event, double since = 0,
+                       const char* key = nullptr, const char* value = nullptr) {
+        for (const json& l : lines)
+            if (l["event"] == event && l["t"].get<double>() > since && (!key || l[key] == value)) return l["t"].get<double>();
+        return -1.0;
+    };
+    const auto pressed = [](const std::vector<json>& lines, int row) {
+        for (const json& l : lines)
+            if (l["event"] == "door_press" && l["row"] == row) return l["t"].get<double>();
+        return -1.0;
+    };
+    auto heat = run("--seconds 300 --seed 8 --set DiffData=0 --input '" + data("sauna-heat.txt") + "'");
+    const double bar = pressed(heat, 22), heater = pressed(heat, 20), killed = at(heat, "sauna_killed");
+    ASSERT_GT(at(heat, "sauna_enter"), 0);
+    ASSERT_TRUE(bar > 0 && heater > 0 && killed > 0);
+    EXPECT_NEAR(killed - std::max(bar, heater), 15.0, 0.03);
+    int achievements = 0;
+    for (const json& l : heat) achievements += l["event"] == "achievement" && l["id"] == "achievement_heat_her_up";
+    EXPECT_EQ(achievements, 1);
+    const json* after = tickAt(heat, std::ceil(killed));
+    ASSERT_TRUE(after);
+    EXPECT_EQ((*after)["hexma"]["state"], "disabled");
+
+    fs::remove(dir / "settings.json");
+    auto held = run("--seconds 340 --seed 8 --set DiffData=0 --input '" + data("sauna-bar.txt") + "'");
+    const double down = pressed(held, 22), unlocked = at(held, "sauna_unlocked");
+    const double rattle = at(held, "hexma_door", unlocked, "action", "rattle");
+    const double opened = at(held, "hexma_door", rattle, "action", "open");
+    ASSERT_TRUE(down > 0 && unlocked > 0);
+    EXPECT_EQ(pressed(held, 20), -1.0) << "the heater stays off";
+    EXPECT_NEAR(unlocked - down, 20.0, 0.03);
+    EXPECT_GT(rattle, 0) << "her door handling rattles the door that gave way";
+    EXPECT_GT(opened, 0) << "and opens it";
+    EXPECT_GT(at(held, "sauna_leave", opened), 0);
+    EXPECT_NEAR(at(held, "sauna_released") - unlocked, 30.0, 0.03);
+    EXPECT_EQ(at(held, "sauna_killed"), -1.0);
 }
 
 TEST_F(PlaytestRun, AGameOfFiveCapturesEndsInTheGameOverAndRepeatsExactlyWithTheSameSeed) {

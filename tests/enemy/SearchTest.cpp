@@ -353,6 +353,19 @@ INSTANTIATE_TEST_SUITE_P(
                       SaunaRow{"frozen_both_timers_stop", true, true, true, 15, -1, -1}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// The door gave way and she opened it and walked out: it still opens 30 s after the unlock.
+TEST_F(Sauna, TheReleaseComesThirtySecondsAfterTheUnlockAlsoOnceSheHasWalkedOut) {
+    shutIn({"", false, true, false, 15, -1, 20});
+    seconds(20.1);
+    ASSERT_TRUE(ai->bastuTimeOff);
+    ai->hexmaInBastu = false;
+    seconds(29.5);
+    EXPECT_TRUE(events("sauna_released").empty());
+    seconds(0.6);
+    EXPECT_EQ(events("sauna_released").size(), 1u);
+    EXPECT_FALSE(ai->StartbastuSafeTimer);
+}
+
 TEST_F(Sauna, TheHeatAchievementComesWithTheFirstKillOnly) {
     int achievements = 0;
     setAchievementReporter([&](std::string_view id) { achievements += id == "achievement_heat_her_up"; });
