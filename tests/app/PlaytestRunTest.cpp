@@ -338,6 +338,19 @@ TEST_F(PlaytestRun, AGameOfFiveCapturesEndsInTheGameOverAndRepeatsExactlyWithThe
     EXPECT_EQ((*over)["film"], 4) << "a fresh install shows the fourth film first";
     EXPECT_EQ(games[0], games[1]);
     EXPECT_EQ(first(games[0], "wiring_miss"), nullptr) << "nothing the game names is missing";
+    // Day 4 brings the blood that stays: its splash fades once, over the lasting tint.
+    double day4 = -1;
+    std::vector<std::pair<std::string, double>> splash;
+    for (const json& l : games[0]) {
+        if (l["event"] == "day_started" && l["day"] == 4) day4 = l["t"];
+        if (l["event"] == "blood" && l["kind"] == "screen") splash.emplace_back(l["phase"], l["t"]);
+    }
+    ASSERT_GT(day4, 0);
+    ASSERT_EQ(splash.size(), 2u) << "once, on day 4 only";
+    EXPECT_EQ(splash[0].first, "start");
+    EXPECT_GT(splash[0].second, day4);
+    EXPECT_EQ(splash[1].first, "hidden");
+    EXPECT_NEAR(splash[1].second - splash[0].second, 2.8, 0.2) << "the per-frame 1.2 s fades";
     std::ifstream err(dir / "err");
     std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("error:"), std::string::npos) << text;
