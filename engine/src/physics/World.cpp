@@ -50,6 +50,73 @@ public:
     World& world;
 };
 
+// Bullet's world with its per-step passes cut to what can change: the bounds pass skips the
+// static colliders, which sleep for good (their moves update their bounds at once), the kinematic
+// pass walks the bodies only, and sleeping bodies at rest are not integrated (a sleeping body's
+// velocities are zero and its predicted pose is read only once it wakes, when it is made anew).
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override {
+        for (btCollisionObject* o : mayWake())
+            if (o->isActive()) updateSingleAabb(o);
+    }
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+        awakeDirty_ = true;
+    }
+    void removeCollisionObject(btCollisionObject* o) override {
+        btDiscreteDynamicsWorld::removeCollisionObject(o);
+        awakeDirty_ = true;
+    }
+    void addRigidBody(btRigidBody* b) override {
+        btDiscreteDynamicsWorld::addRigidBody(b);
+        awakeDirty_ = true;
+    }
+    void addRigidBody(btRigidBody* b, int group, int mask) override {
+        btDiscreteDynamicsWorld::addRigidBody(b, group, mask);
+        awakeDirty_ = true;
+    }
+    void removeRigidBody(btRigidBody* b) override {
+        btDiscreteDynamicsWorld::removeRigidBody(b);
+        awakeDirty_ = true;
+    }
+
+protected:
+    // Kinematic bodies have no mass, so Bullet files them as static: they are among `mayWake`.
+    void saveKinematicState(btScalar timeStep) override {
+        for (btCollisionObject* o : mayWake())
+            if (btRigidBody* b = btRigidBody::upcast(o); b && b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject())
+                b->saveKinematicState(timeStep);
+    }
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* b = m_nonStaticRigidBodies[i];
+            if (b->isStaticOrKinematicObject()) continue;
+            if (!b->isActive() && b->getLinearVelocity().isZero() && b->getAngularVelocity().isZero()) continue;
+            b->applyDamping(timeStep);
+            b->predictIntegratedTransform(timeStep, b->getInterpolationWorldTransform());
+        }
+    }
+
+private:
+    std::vector<btCollisionObject*> mayWake_;  // in the world's order, as Bullet's own pass walks them
+    bool awakeDirty_ = true;
+    // Every object but the static ones that sleep (all but triggers of meshes and hulls).
+    const std::vector<btCollisionObject*>& mayWake() {
+        if (awakeDirty_) {
+            awakeDirty_ = false;
+            mayWake_.clear();
+            for (int i = 0; i < m_collisionObjects.size(); ++i) {
+                btCollisionObject* o = m_collisionObjects[i];
+                if (!o->isStaticObject() || o->getActivationState() != ISLAND_SLEEPING) mayWake_.push_back(o);
+            }
+        }
+        return mayWake_;
+    }
+};
+
 bool isTriggerRep(const Rep* r) {
     return r && r->kind != RepKind::Body && r->colliders.size() == 1 && r->colliders[0]->isTrigger();
 }
@@ -69,8 +136,7 @@ World::World(Engine& e) : engine_(e) {
     dispatcher_->setNearCallback(&World::nearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
+    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(bt(gravity_));
     world_->setForceUpdateAllAabbs(false);
     poseChannel_ = e.addPoseChannel();
