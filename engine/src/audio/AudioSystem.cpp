@@ -55,6 +55,7 @@ struct AudioSystem::Impl {
     bool warnedFull = false;
 
     bool silent = false;  // set: voices run by the clock alone, nothing is mixed or decoded
+    bool reopen = false;  // silent, and the mixer it let go was there
     bool mixer() const { return context != nullptr && !silent; }
     void bind() const {
         if (context && alcGetCurrentContext() != context) alcMakeContextCurrent(context);
@@ -180,7 +181,18 @@ bool AudioSystem::hasMixer() const { return impl_->mixer(); }
 bool AudioSystem::setSilent(bool on) {
     for (const auto& v : impl_->voices)
         if (v.busy) return on == impl_->silent;
+    if (on == impl_->silent) return true;
     impl_->silent = on;
+    // Nothing is mixed while silent, so OpenAL's context (megabytes of voice buffers) is let go;
+    // it is made again when the system is to be heard. A device that plays keeps its mixer.
+    if (clock_ == Clock::Device) return true;
+    if (on) {
+        impl_->reopen = impl_->context != nullptr;
+        impl_->close();
+    } else if (impl_->reopen && !impl_->open()) {
+        impl_->close();
+        Log::warn("audio: no OpenAL loopback mixer; sounds are silent");
+    }
     return true;
 }
 

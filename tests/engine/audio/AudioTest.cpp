@@ -379,6 +379,13 @@ TEST(AudioSilent, ASilentRunKeepsEveryClockWithoutDecodingOrMixing) {
     std::vector<float> out(200);
     audio.render(out.data(), 100);
     EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
+    // Heard again once nothing plays: the mixer it let go is made anew, and mixes.
+    looped->stop();
+    ASSERT_TRUE(audio.setSilent(false));
+    ASSERT_TRUE(audio.hasMixer());
+    once->play();
+    audio.render(out.data(), 100);
+    EXPECT_GT(*std::max_element(out.begin(), out.end()), 0.1f);
     fs::remove_all(dir);
 }
 
