@@ -2,6 +2,7 @@
 // 1280x720 from a fixed set of room views, each frame waited for. Per view: fps at the median
 // and the 99th-percentile frame time, draw calls and triangles. LP_NUM_THREADS defaults to 2,
 // the cores of a modest machine; pin the process to as many cores (taskset -c 2,3).
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,14 +59,23 @@ engine::SceneObject* at(engine::Engine& e, std::string_view path) {
     return cur;
 }
 
+// CPU time of the whole process, every thread (llvmpipe's included): unlike the wall clock it
+// does not grow when other programs share the cores.
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 bool positive(std::string_view s, int& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && out > 0;
 }
 
 int usage() {
-    std::fputs("usage: render_house [--frames N] [--size WxH] [--screenshots DIR]\n"
-               "  draws N frames (default 240) from each view after a short warm-up; DIR gets one PNG per view\n",
+    std::fputs("usage: render_house [--frames N] [--size WxH] [--quality low|medium|high] [--view NAME] [--screenshots DIR]\n"
+               "  draws N frames (default 240) from each view (or only NAME) after a short warm-up at the given\n"
+               "  quality (default high); DIR gets one PNG per view\n",
                stderr);
     return 2;
 }
@@ -74,7 +84,8 @@ int usage() {
 
 int main(int argc, char** argv) {
     int frames = 240, width = 1280, height = 720;
-    std::string shots;
+    std::string shots, only;
+    engine::Quality quality = engine::Quality::High;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         if (i + 1 >= argc) return usage();
@@ -83,6 +94,17 @@ int main(int argc, char** argv) {
         if (a == "--size") {
             const size_t x = v.find('x');
             if (x != std::string_view::npos && positive(v.substr(0, x), width) && positive(v.substr(x + 1), height)) continue;
+        }
+        if (a == "--quality") {
+            if (v == "low" || v == "medium" || v == "high") {
+                quality = v == "low" ? engine::Quality::Low : v == "medium" ? engine::Quality::Medium : engine::Quality::High;
+                continue;
+            }
+            return usage();
+        }
+        if (a == "--view") {
+            only = v;
+            continue;
         }
         if (a == "--screenshots") {
             shots = v;
@@ -130,7 +152,11 @@ int main(int argc, char** argv) {
         rs.setWaitForGpu(true);
         if (!shots.empty()) fs::create_directories(shots);
         double worstP99 = 1e9;
+        rs.setQuality(quality);
+        int measured = 0;
         for (const View& v : kViews) {
+            if (!only.empty() && only != v.label) continue;
+            ++measured;
             engine::SceneObject* room = at(eng, v.room);
             if (!room) {
                 std::fprintf(stderr, "render_house: no room %s for the %s view\n", v.room, v.label);
@@ -144,6 +170,7 @@ int main(int argc, char** argv) {
             rs.setViewObject(name);
             for (int i = 0; i < 20; ++i) eng.frame(1.0 / 60.0);  // textures and buffers in place
             hexma::FrameStats stats;
+            const double cpuStart = processCpuSeconds();
             int drawCalls = 0;
             int64_t triangles = 0;
             for (int i = 0; i < frames; ++i) {
@@ -153,19 +180,26 @@ int main(int argc, char** argv) {
                 drawCalls = std::max(drawCalls, rs.stats().drawCalls);
                 triangles = std::max(triangles, rs.stats().triangles);
             }
+            const double cpuMs = (processCpuSeconds() - cpuStart) * 1000 / frames;
             if (!shots.empty()) {
                 rs.requestScreenshot((fs::path(shots) / (std::string(v.label) + ".png")).string());
                 eng.frame(1.0 / 60.0);
             }
             const double p50 = stats.percentileUs(0.5), p99 = stats.percentileUs(0.99);
             worstP99 = std::min(worstP99, 1e6 / p99);
-            std::printf("view=%s fps_p50=%.1f fps_p99=%.1f frame_p50_ms=%.2f frame_p99_ms=%.2f draw_calls=%d triangles=%lld\n",
-                        v.label, 1e6 / p50, 1e6 / p99, p50 / 1000, p99 / 1000, drawCalls,
+            std::printf("view=%s fps_p50=%.1f fps_p99=%.1f frame_p50_ms=%.2f frame_p99_ms=%.2f cpu_ms=%.2f draw_calls=%d "
+                        "triangles=%lld\n",
+                        v.label, 1e6 / p50, 1e6 / p99, p50 / 1000, p99 / 1000, cpuMs, drawCalls,
                         static_cast<long long>(triangles));
             eng.destroy(&eye);
         }
-        std::printf("views=%zu size=%dx%d lp_num_threads=%s fps_p99_min=%.1f\n", std::size(kViews), width, height,
-                    std::getenv("LP_NUM_THREADS"), worstP99);
+        if (measured == 0) {
+            std::fprintf(stderr, "render_house: no view named %s\n", only.c_str());
+            code = 2;
+        }
+        static constexpr const char* kQualityNames[] = {"low", "medium", "high"};
+        std::printf("views=%d size=%dx%d quality=%s lp_num_threads=%s fps_p99_min=%.1f\n", measured, width, height,
+                    kQualityNames[static_cast<int>(quality)], std::getenv("LP_NUM_THREADS"), worstP99);
         rs.attach(nullptr);
     }
     std::error_code ec;

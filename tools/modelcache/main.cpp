@@ -351,10 +351,19 @@ bool convert(const Spec& s, const Catalogue& cat, const fs::path& outDir, float 
         for (mf::Part& p : out.model.parts) {
             const size_t goal = std::max<size_t>(3, static_cast<size_t>(static_cast<float>(p.indices.size()) * ratio) / 3 * 3);
             std::vector<uint32_t> dst(p.indices.size());
-            size_t n = meshopt_simplify(dst.data(), p.indices.data(), p.indices.size(), p.vertices.data(),
-                                        p.vertices.size() / mf::kStride, sizeof(float) * mf::kStride, goal, 0.02f);
-            if (n > goal * 2) n = meshopt_simplifySloppy(dst.data(), p.indices.data(), p.indices.size(), p.vertices.data(),
-                                                          p.vertices.size() / mf::kStride, sizeof(float) * mf::kStride, goal, 0.05f);
+            const size_t nv = p.vertices.size() / mf::kStride, stride = sizeof(float) * mf::kStride;
+            // The error the simplifier may accept (of the part's size) grows until it meets the
+            // budget: a small limit alone stopped most models far above theirs. The edge
+            // collapses keep the shape and seams; the sloppy pass only where they cannot get there.
+            size_t n = p.indices.size();
+            for (const float limit : {0.02f, 0.05f, 0.1f}) {
+                n = meshopt_simplify(dst.data(), p.indices.data(), p.indices.size(), p.vertices.data(), nv, stride, goal, limit);
+                if (n <= goal + goal / 4) break;
+            }
+            for (const float limit : {0.05f, 0.1f}) {
+                if (n <= goal * 2) break;
+                n = meshopt_simplifySloppy(dst.data(), p.indices.data(), p.indices.size(), p.vertices.data(), nv, stride, goal, limit);
+            }
             dst.resize(n);
             p.indices = std::move(dst);
             // Drop the vertices nothing refers to any more.

@@ -735,7 +735,7 @@ public:
             merged.emplace_back(glm::dot(nearest - eye, fwd), &b);
         }
         for (const MeshRenderer* m : unbatched) {
-            if (!visible(*m, view)) {
+            if (!visible(*m, view, eye)) {
                 ++stats.culled;
                 continue;
             }
@@ -748,13 +748,14 @@ public:
         glDisable(GL_BLEND);
         const bool steady = occlusionUsable(v);
         for (auto& [d, b] : merged) learnOcclusion(*b, steady, eye);
-        // Depth first, with the cheapest program: then each pixel of the opaque scene is shaded
-        // once, by what is nearest, however many surfaces lie behind it.
+        // Depth first, with the cheapest program, for the merged draws (the walls, floors and
+        // furniture that cover most pixels): then each of their pixels is shaded once, by what is
+        // nearest. The renderers drawn one by one (small, movable things, many triangles for few
+        // pixels) are left out of it: the triangles cost more than the pixels they would save.
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         depthOnly = true;
         for (auto& [d, b] : merged)
             if (!b->occluded) drawBatch(*b, stats);
-        for (auto& [d, m] : solid) drawMesh(*m, m->material, stats);
         depthOnly = false;
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         for (auto& [d, b] : merged) drawBatchOrItsBox(*b, stats);
@@ -917,11 +918,16 @@ public:
         radius = glm::length(half) + 1e-3f;
     }
 
-    bool visible(const MeshRenderer& m, const Frustum& view) {
+    // In view, and not a small prop beyond kSmallPropDistance (as for the merged ones); what glows
+    // (her eyes) shows at any distance.
+    bool visible(const MeshRenderer& m, const Frustum& view, glm::vec3 eye) {
         glm::vec3 centre;
         float radius = 0;
         worldSphere(m, centre, radius);
-        return view.seesSphere(centre, radius);
+        if (!view.seesSphere(centre, radius)) return false;
+        if (2 * radius >= kSmallProp || m.material.shader == "glow") return true;
+        const float reach = kSmallPropDistance + radius;
+        return glm::dot(centre - eye, centre - eye) <= reach * reach;
     }
 
     void bindTexture(GLuint tex) {

@@ -225,3 +225,36 @@ TEST_F(OffscreenRenderTest, TheGlowShaderBrightensSaturatedColoursAndLeavesGreys
     eye->material.color = {0.588f, 0.588f, 0.588f, 1};
     EXPECT_TRUE(looksLike(shot().pixel(80, 45), {0.588f, 0.588f, 0.588f, 1})) << "a grey is drawn as it is, unlit";
 }
+
+// Small props drawn one by one are left out far away, as the merged ones are; what glows (her
+// eyes) and what is large stay. The wall behind is static (merged, in the depth pass), the box not.
+TEST_F(OffscreenRenderTest, SmallMovablePropsAreLeftOutFarAwayUnlessTheyGlowOrAreLarge) {
+    settings->fog = false;
+    cam->fieldOfView = 5;  // a prop 20 units away still covers the middle of the picture
+    eng.find("FarWall")->getComponent<engine::MeshRenderer>()->isStatic = true;
+    engine::SceneObject& box = *eng.find("RedBox");
+    auto* prop = box.getComponent<engine::MeshRenderer>();
+    const Color wall = shot().pixel(80, 45);
+    ASSERT_FALSE(looksLike(wall, {1, 0, 0, 1})) << "the red box must not be what the wall looks like";
+    struct Case {
+        const char* what;
+        float distance, size;
+        const char* shader;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a small prop near enough", 18, 0.5f, "lit", true},
+        {"a small prop beyond the distance", 24, 0.5f, "lit", false},
+        {"a small glowing prop beyond the distance", 24, 0.5f, "glow", true},
+        {"a large prop beyond the distance", 30, 2.0f, "lit", true},
+        {"a prop behind the static wall", 45, 2.0f, "lit", false},
+    };
+    for (const Case& c : cases) {
+        box.setPosition({0, 0, c.distance});
+        box.setLocalScale({c.size, c.size, c.size});
+        prop->material.shader = c.shader;
+        const Color got = shot().pixel(80, 45);
+        if (c.drawn) EXPECT_GT(got.r, 0.85f) << c.what;
+        else EXPECT_TRUE(looksLike(got, wall)) << c.what;
+    }
+}
