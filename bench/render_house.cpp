@@ -75,7 +75,7 @@ bool positive(std::string_view s, int& out) {
 int usage() {
     std::fputs("usage: render_house [--frames N] [--size WxH] [--quality low|medium|high] [--view NAME] [--screenshots DIR]\n"
                "  draws N frames (default 240) from each view (or only NAME) after a short warm-up at the given\n"
-               "  quality (default high); DIR gets one PNG per view\n",
+               "  quality (default medium, as a new install plays); DIR gets one PNG per view\n",
                stderr);
     return 2;
 }
@@ -85,7 +85,7 @@ int usage() {
 int main(int argc, char** argv) {
     int frames = 240, width = 1280, height = 720;
     std::string shots, only;
-    engine::Quality quality = engine::Quality::High;
+    engine::Quality quality = engine::Quality::Medium;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         if (i + 1 >= argc) return usage();

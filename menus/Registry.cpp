@@ -5,6 +5,7 @@
 #include "menus/CreditsPanel.h"
 #include "menus/FPSDisplay.h"
 #include "menus/SplashScreen.h"
+#include "menus/setGameQuality.h"
 
 namespace hexma {
 
@@ -14,6 +15,7 @@ void registerMenusBehaviours() {
     engine::ComponentRegistry::add<ClickContinueButton>();
     engine::ComponentRegistry::add<FPSDisplay>();
     engine::ComponentRegistry::add<CreditsPanel>();
+    engine::ComponentRegistry::add<setGameQuality>();
 }
 
 }  // namespace hexma

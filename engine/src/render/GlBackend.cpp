@@ -415,6 +415,10 @@ public:
     GLuint fontTex = 0;
     std::unordered_map<std::string, GLuint> textures;    // scene textures: mipmapped, repeating
     std::unordered_map<std::string, GLuint> uiTextures;  // overlay images: clamped, no mipmaps
+    // Below High, scene textures are read from the one nearest mip level (bilinear, not
+    // trilinear): in software GL the second level's reads cost about as much as all the rest of
+    // the texturing.
+    GLuint nearestMipSampler = 0;
     // Scaled scene target for the lower quality levels.
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     int fboW = 0, fboH = 0;
@@ -434,6 +438,7 @@ public:
         for (auto& [n, t] : uiTextures)
             if (t != white) glDeleteTextures(1, &t);
         glDeleteTextures(1, &white);
+        glDeleteSamplers(1, &nearestMipSampler);
         glDeleteTextures(1, &fontTex);
         glDeleteBuffers(1, &dynVbo);
         glDeleteVertexArrays(1, &dynVao);
@@ -467,6 +472,11 @@ public:
         glGenBuffers(1, &dynVbo);
         const unsigned char px[4] = {255, 255, 255, 255};
         white = makeTexture(1, 1, px, GL_RGBA);
+        glGenSamplers(1, &nearestMipSampler);
+        glSamplerParameteri(nearestMipSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glSamplerParameteri(nearestMipSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(nearestMipSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(nearestMipSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
         if (font.build(HEXMA_FONT_PATH)) {
             fontTex = makeTexture(font.width(), font.height(), font.pixels().data(), GL_RED);
         } else {
@@ -580,7 +590,7 @@ public:
         const int W = std::max(1, static_cast<int>(drawable.x)), H = std::max(1, static_cast<int>(drawable.y));
         stats.drawCalls = stats.meshes = stats.particles = stats.culled = stats.batches = 0;
         stats.triangles = 0;
-        const float scale = rs.quality() == Quality::Low ? 0.6f : rs.quality() == Quality::Medium ? 0.8f : 1.0f;
+        const float scale = rs.quality() == Quality::Low ? 0.5f : rs.quality() == Quality::Medium ? 0.75f : 1.0f;
         const int sw = std::max(1, static_cast<int>(static_cast<float>(W) * scale));
         const int sh = std::max(1, static_cast<int>(static_cast<float>(H) * scale));
         const bool scaled = sw != W || sh != H;
@@ -597,7 +607,9 @@ public:
         Color clear = cam && cam->clearToColor ? cam->backgroundColor : Color{0, 0, 0, 1};
         glClearColor(clear.r, clear.g, clear.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBindSampler(0, rs.quality() == Quality::High ? 0 : nearestMipSampler);
         if (view) drawScene(rs, *view, set, cam && cam->clearToColor, static_cast<float>(sw) / static_cast<float>(sh), stats);
+        glBindSampler(0, 0);  // overlay images keep their own clamped, unmipmapped reads
         if (scaled) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

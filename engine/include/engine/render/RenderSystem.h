@@ -20,8 +20,11 @@ class ParticleSystem;
 class RenderSettings;
 class Window;
 
-// What each quality level changes: Low renders at 60 % resolution with 1 lamp, Medium at 80 %
-// with 2 lamps, High at full resolution with 4 lamps. Fog is per pixel at every level.
+// What each quality level changes (docs/quality.md): High draws the scene at the window's full
+// resolution with the 4 nearest lamps and trilinear texture reads; Medium at 75 % of the width
+// and height with 2 lamps, Low at 50 % with 1, both reading textures from the nearest mip level.
+// The scene is scaled up to the window; the overlay is always drawn at full resolution. Fog is
+// per pixel at every level.
 enum class Quality : uint8_t { Low = 0, Medium = 1, High = 2 };
 
 // What the last drawn frame cost.
