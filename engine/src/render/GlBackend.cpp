@@ -770,7 +770,20 @@ public:
             if (!b->occluded) drawBatch(*b, stats);
         depthOnly = false;
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        for (auto& [d, b] : merged) drawBatchOrItsBox(*b, stats);
+        for (auto& [d, b] : merged)
+            if (!b->occluded) drawBatchOrItsBox(*b, stats);
+        // Then the boxes of those hidden last frame, together, in one state (each change of masks
+        // or program costs software GL about as much as a draw): each asks every other frame,
+        // so a batch coming into view shows at most two frames late.
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDepthMask(GL_FALSE);
+        depthOnly = true;
+        for (auto& [d, b] : merged) {
+            if (!b->occluded) continue;
+            if (((frameNo + static_cast<unsigned>(b - batches.data())) & 1u) == 0) drawBatchOrItsBox(*b, stats);
+            else ++stats.culled;
+        }
+        depthOnly = false;
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
         for (auto& [d, m] : solid) {
@@ -1177,16 +1190,12 @@ public:
         }
     }
 
-    // The batch's bounds, tested against the depth buffer without writing anything.
+    // The batch's bounds, tested against the depth buffer (colour and depth writes are off).
     void drawBox(const Batch& b, RenderStats& stats) {
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glDepthMask(GL_FALSE);
         const glm::vec3 c = (b.boundsMin + b.boundsMax) * 0.5f, s = b.boundsMax - b.boundsMin + glm::vec3(0.02f);
         glm::mat4 model = glm::translate(glm::mat4(1.0f), c) * glm::scale(glm::mat4(1.0f), s);
         drawPart(meshes[static_cast<size_t>(Primitive::Box)], model, glm::mat3(1.0f), Color{}, Color{}, white, 0, true, false, 0,
                  stats);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
         ++stats.culled;
     }
 
