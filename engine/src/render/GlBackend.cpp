@@ -396,6 +396,7 @@ public:
         glm::vec3 eye{0};
         glm::vec3 ambient{0.25f}, sunDir{0, -1, 0}, sunColor{0};
         int fogMode = 0, lampCount = 0;
+        int lampsPerDraw = 4;  // the most lamps one draw is shaded with (the quality level)
         glm::vec4 lampPos[4]{}, lampColor[4]{}, lampDir[4]{};
     } frame;
     unsigned frameNo = 0;
@@ -828,7 +829,7 @@ public:
         glBindVertexArray(0);
     }
 
-    // The directional light and the nearest lamps of this frame (how many depends on the quality).
+    // The directional light and the 4 lamps of this frame nearest the eye.
     void gatherLights(const RenderSystem& rs, Vec3 eye) {
         const Light* sun = nullptr;
         static thread_local std::vector<std::pair<float, const Light*>> lamps;
@@ -846,9 +847,9 @@ public:
             frame.sunDir = gv(sun->object().forward().normalized());
             frame.sunColor = rgb(sun->color) * sun->intensity;
         }
-        const size_t maxLamps = rs.quality() == Quality::Low ? 1 : rs.quality() == Quality::Medium ? 2 : 4;
+        frame.lampsPerDraw = rs.quality() == Quality::Low ? 1 : rs.quality() == Quality::Medium ? 2 : 4;
         std::sort(lamps.begin(), lamps.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        const size_t n = std::min(maxLamps, lamps.size());
+        const size_t n = std::min<size_t>(4, lamps.size());
         frame.lampCount = static_cast<int>(n);
         for (size_t i = 0; i < 4; ++i) {
             frame.lampPos[i] = frame.lampColor[i] = frame.lampDir[i] = glm::vec4(0);
@@ -864,14 +865,31 @@ public:
 
     // The frame's lamps whose light reaches a box of the world, a bit each: beyond its range a lamp
     // adds nothing, so a draw it cannot reach is shaded without it (the cost is per lamp per pixel).
+    // Of those, the quality level keeps the ones that light the box most (at its nearest point),
+    // so a room is lit by its own lamp even when a lamp nearer the eye shines elsewhere.
     unsigned lampsReaching(glm::vec3 mn, glm::vec3 mx) const {
         unsigned mask = 0;
+        std::array<std::pair<float, int>, 4> strength{};
+        int n = 0;
         for (int i = 0; i < frame.lampCount; ++i) {
             const glm::vec3 c(frame.lampPos[i]);
-            const glm::vec3 d = c - glm::clamp(c, mn, mx);
-            if (glm::dot(d, d) < frame.lampPos[i].w * frame.lampPos[i].w) mask |= 1u << i;
+            const float dist = glm::length(c - glm::clamp(c, mn, mx)), range = frame.lampPos[i].w;
+            if (dist >= range) continue;
+            mask |= 1u << i;
+            const float fade = 1.0f - dist / range;
+            strength[static_cast<size_t>(n++)] = {glm::dot(glm::vec3(frame.lampColor[i]), glm::vec3(1)) * fade * fade, i};
         }
-        return mask;
+        if (n <= frame.lampsPerDraw) return mask;
+        unsigned kept = 0;
+        for (int k = 0; k < frame.lampsPerDraw; ++k) {
+            int best = -1;
+            for (int j = 0; j < n; ++j) {
+                const auto& [str, lamp] = strength[static_cast<size_t>(j)];
+                if (!(kept & (1u << lamp)) && (best < 0 || str > strength[static_cast<size_t>(best)].first)) best = j;
+            }
+            kept |= 1u << strength[static_cast<size_t>(best)].second;
+        }
+        return kept;
     }
 
     // Makes a lit program current, giving it this frame's camera, light and fog once per frame, and

@@ -9,7 +9,8 @@
 namespace engine {
 
 // A directional light shines along its object's forward (+Z); point and spot lights are lamps.
-// The brightest directional light is used; point lights beyond the quality level's count are dropped.
+// The brightest directional light is used, and the 4 lamps nearest the eye; each draw is shaded
+// with those that reach it, at most as many as the quality level allows (the strongest there).
 class Light final : public Component {
     HEXMA_TYPE(Light)
 public:

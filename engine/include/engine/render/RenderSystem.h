@@ -21,8 +21,9 @@ class RenderSettings;
 class Window;
 
 // What each quality level changes (docs/quality.md): High draws the scene at the window's full
-// resolution with the 4 nearest lamps and trilinear texture reads; Medium at 75 % of the width
-// and height with 2 lamps, Low at 50 % with 1, both reading textures from the nearest mip level.
+// resolution, each draw with up to 4 lamps, and trilinear texture reads; Medium at 75 % of the
+// width and height with the 2 lamps that light a draw most, Low at 50 % with 1, both reading
+// textures from the nearest mip level.
 // The scene is scaled up to the window; the overlay is always drawn at full resolution. Fog is
 // per pixel at every level.
 enum class Quality : uint8_t { Low = 0, Medium = 1, High = 2 };

@@ -234,6 +234,7 @@ TEST_F(OffscreenRenderTest, SmallMovablePropsAreLeftOutFarAwayUnlessTheyGlowOrAr
     eng.find("FarWall")->getComponent<engine::MeshRenderer>()->isStatic = true;
     engine::SceneObject& box = *eng.find("RedBox");
     auto* prop = box.getComponent<engine::MeshRenderer>();
+    box.setPosition({0, 50, 3});  // out of the view
     const Color wall = shot().pixel(80, 45);
     ASSERT_FALSE(looksLike(wall, {1, 0, 0, 1})) << "the red box must not be what the wall looks like";
     struct Case {
@@ -256,5 +257,27 @@ TEST_F(OffscreenRenderTest, SmallMovablePropsAreLeftOutFarAwayUnlessTheyGlowOrAr
         const Color got = shot().pixel(80, 45);
         if (c.drawn) EXPECT_GT(got.r, 0.85f) << c.what;
         else EXPECT_TRUE(looksLike(got, wall)) << c.what;
+    }
+}
+
+// The lower levels shade each draw with fewer lamps: the ones that light it most, not the ones
+// nearest the eye (a dim lamp behind the camera must not leave the room in the dark).
+TEST_F(OffscreenRenderTest, AtLowQualityADrawIsLitByTheLampThatLightsItMost) {
+    settings->fog = false;
+    settings->ambientColor = {0, 0, 0, 1};
+    eng.find("Sun")->getComponent<engine::Light>()->intensity = 0;
+    const auto lamp = [&](const char* name, float z, float intensity, float range) {
+        engine::SceneObject& o = make(name);
+        o.setPosition({0, 0, z});
+        auto* l = o.addComponent<engine::Light>();
+        l->kind = "point";
+        l->intensity = intensity;
+        l->range = range;
+    };
+    lamp("DimBehindTheEye", -0.5f, 0.2f, 5);
+    lamp("BrightBeforeTheBox", 1.5f, 1, 10);
+    for (const engine::Quality q : {engine::Quality::High, engine::Quality::Medium, engine::Quality::Low}) {
+        rs.setQuality(q);
+        EXPECT_GT(shot().pixel(80, 45).r, 0.6f) << "quality " << static_cast<int>(q);
     }
 }
