@@ -108,9 +108,9 @@ void EnemyAIHexma::fields(engine::Fields& f) {
     f("playerSounds", playerSounds, engine::carrying<soundEffects>());
     f("bastuDoor", bastuDoor);
     f("bastuDoorCarv", bastuDoorCarv);
-    f("bearTrap", bearTrap, kLater);
-    f("bearTrapOrganic", bearTrapOrganic, kLater);
-    f("bearTrapSP", bearTrapSP, kLater);
+    f("bearTrap", bearTrap);
+    f("bearTrapOrganic", bearTrapOrganic);
+    f("bearTrapSP", bearTrapSP);
     f("hexmaSounds", hexmaSounds, engine::carrying<HexmaSounds>());
     f("hexmaEyeColor", hexmaEyeColor, engine::carrying("MeshRenderer"));
     f("teddyMusicHolder", teddyMusicHolder, kLater);
@@ -1402,7 +1402,7 @@ void EnemyAIHexma::pepperBlindness() {
         if (blindTimer >= 0 && !(body && body->playerCaught)) {
             if (!hexmaPepperReact) {
                 hexmaPepperReact = true;
-                engine::Trace::line("hexma_blind").field("phase", "start").field("blindTimer", blindTimer);
+                if (!blindTraced_) engine::Trace::line("hexma_blind").field("phase", "start").field("blindTimer", blindTimer);
                 blindTraced_ = true;
                 hexmaHitByPepper();
             }

@@ -16,6 +16,7 @@
 #include "engine/store/Store.h"
 #include "flow/Achievements.h"
 #include "flow/hexmaRestart.h"
+#include "player/BloodOverlays.h"
 #include "utilities/Fades.h"
 #include "utilities/FieldRules.h"
 #include "utilities/HouseNames.h"
@@ -29,7 +30,6 @@ using engine::SceneObject;
 namespace {
 using Expect = engine::SceneName::Expect;
 const engine::SceneTag kWater{"Scene", "water", "RagdollTrigger", Expect::Later};
-const engine::SceneName kBloodHit{"Scene", "bloodScreenHitTexture", "BloodFaceRagdoll"};
 const engine::SceneName kPlankaVind[] = {{"Scene", "PlankaVind", "stopHexma", Expect::Later},
                                          {"Scene", "PlankaVind2", "stopHexma", Expect::Later},
                                          {"Scene", "PlankaVind3", "stopHexma", Expect::Later}};
@@ -242,14 +242,18 @@ void RagdollTrigger::onTriggerEnter(engine::Collider& other) {
 }
 
 void BloodFaceRagdoll::fields(engine::Fields& f) {
-    f("bloodScreenHit", bloodScreenHit, engine::optional("found as bloodScreenHitTexture on the first frame"));
-    f("bloodScreenHitTexture", bloodScreenHitTexture, engine::optional("found by name on the first frame"));
+    f("bloodScreenHit", bloodScreenHit, engine::optional("the game controller's hit overlay, found on the first frame"));
+    f("bloodScreenHitTexture", bloodScreenHitTexture, engine::optional("the game controller's hit overlay, found on the first frame"));
     f("bloodHitON", bloodHitON);
 }
 
 void BloodFaceRagdoll::onFirstFrame() {
-    if (!bloodScreenHitTexture) bloodScreenHitTexture = kBloodHit.find();
-    if (!bloodScreenHit) bloodScreenHit = carried<engine::Image>(bloodScreenHitTexture);
+    // A template cannot point into the house: the overlays are the ones the harm's blood uses.
+    SceneObject* controller = names::kGameController.find();
+    if (auto* blood = controller ? controller->getComponent<playerInBeartrap>() : nullptr) {
+        if (!bloodScreenHitTexture) bloodScreenHitTexture = blood->bloodScreenHitTexture;
+        if (!bloodScreenHit) bloodScreenHit = blood->bloodScreenHit;
+    }
     if (auto* img = bloodScreenHit.get()) img->setAlpha(1);
     startSequence(show());
 }

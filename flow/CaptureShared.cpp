@@ -30,6 +30,9 @@ int destroyAllNamed(const engine::SceneName& name) {
 void destroyBearTraps() {
     destroyAllNamed(kBearTrap);
     destroyAllNamed(kBearTrapOrganic);
+    // A trap that held the player switched the options button's parent off, and only freeing
+    // himself switches it on again: a player caught while held would lose it for good.
+    setActive(kOptionButtonParent.find(), true);
 }
 
 void beginNextMorning(engine::SceneObject* mittPrick, engine::SceneObject* playerBedAnim,

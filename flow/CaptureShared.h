@@ -16,8 +16,9 @@ void fadeOutCaptureMusic(engine::SceneObject* teddyMusic, std::initializer_list<
 // Spawned copies the ends of a day remove.
 inline const engine::SceneName kPlayerRagdoll{"Scene", "PlayerRagdoll(Clone)", "endDay, playerCaughtUnderBed",
                                               engine::SceneName::Expect::Spawned};
-inline const engine::SceneName kBearTrap{"Scene", "BearTrap(Clone)", "endDay", engine::SceneName::Expect::Later};
-inline const engine::SceneName kBearTrapOrganic{"Scene", "BearTrapOrganic(Clone)", "endDay", engine::SceneName::Expect::Later};
+inline const engine::SceneName kBearTrap{"Scene", "BearTrap(Clone)", "endDay", engine::SceneName::Expect::Spawned};
+inline const engine::SceneName kBearTrapOrganic{"Scene", "BearTrapOrganic(Clone)", "endDay", engine::SceneName::Expect::Spawned};
+inline const engine::SceneName kOptionButtonParent{"Scene", "OptionButtonParent", "endDay"};
 
 // Destroys every active scene object of that name (none is fine); returns how many.
 int destroyAllNamed(const engine::SceneName& name);

@@ -69,9 +69,9 @@ void endDay::fields(engine::Fields& f) {
     f("coffinButton1", coffinButton1, kLater);
     f("coffinButton2", coffinButton2, kLater);
     f("carButton", carButton, kLater);
-    f("trapButtonUI", trapButtonUI, kLater);
-    f("trapButton", trapButton, kLater);
-    f("trapBar", trapBar, kLater);
+    f("trapButtonUI", trapButtonUI);
+    f("trapButton", trapButton);
+    f("trapBar", trapBar);
     f("brunnsvevButton", brunnsvevButton, kLater);
     f("sprayButton", sprayButton);
     f("remoteButton", remoteButton);

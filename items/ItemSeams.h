@@ -15,6 +15,21 @@ inline const engine::LaterType kPackageType{"PackageDisappearController", "PickU
 inline const engine::FieldByName<bool> kPlayerHaveCarKey{"checkTheCar", "playerHaveCarKey", "PickUp, InventoryController"};
 inline const engine::FieldByName<bool> kIsDisappeared{"PackageDisappearController", "IsDisappeared", "PickUp"};
 
+// What the weapons reach of the creatures, the house and the menu that come later.
+inline const engine::LaterType kShootSpiderButton{"shootSpiderButton", "shootGun"};
+inline const engine::MethodByName kCloseSpiderLucka{"shootSpiderButton", "closeSpiderlucka", "shootGun"};
+inline const engine::LaterType kExplode{"explode", "shootGun"};
+inline const engine::MethodByName kExplodeNow{"explode", "explodeNow", "shootGun"};
+inline const engine::FieldByName<bool> kShootInBur{"CrowControl", "shootInBur", "shootGun"};
+inline const engine::LaterType kPlate{"SkjutplattaDoor", "shootGun"};
+inline const engine::FieldByName<bool> kPlateUnlocked{"SkjutplattaDoor", "doorUnlocked", "shootGun"};
+inline const engine::LaterType kSanta{"LittleSantaController", "shootGun, arrowHit, BearTrap"};
+inline const engine::MethodByName kSantaGetHit{"LittleSantaController", "GetHit", "shootGun, arrowHit, BearTrap"};
+inline const engine::LaterType kButtonClicks{"ButtonClicks", "clickBeartrapMenu"};
+inline const engine::MethodByName kClickTrap{"ButtonClicks", "beartrap", "clickBeartrapMenu"};
+inline const engine::MethodByName kClickTrapNightmare{"ButtonClicks", "beartrapNightmare", "clickBeartrapMenu"};
+inline const engine::MethodByName kClickTrapReset{"ButtonClicks", "beartrapOnFloor", "clickBeartrapMenu"};
+
 // Objects the view ray meets between items, by name: the house walls, the car body, the far cellar.
 inline const engine::SceneName kHouseWalls{"Scene", "HouseNy", "PickUp", Expect::Some};
 inline const engine::SceneName kRustyCar{"Scene", "RustyCar", "PickUp", Expect::Later};  // the car's body

@@ -11,6 +11,7 @@
 #include "player/FPSControllerNEW.h"
 #include "themes_audio/soundEffects.h"
 #include "utilities/Fades.h"
+#include "utilities/WeaponStates.h"
 #include "utilities/HouseNames.h"
 
 namespace hexma {
@@ -300,7 +301,7 @@ void PickUp::standardPickup(engine::SceneObject& hit, Item item) {
         case Item::carKey: seam::kPlayerHaveCarKey.write(gameController.get(), true); break;
         case Item::gascan: sound = &pickUpGascan; break;
         case Item::pepperspray:
-            seam::kSprayTime.write(sprayButton.get(), 0.0f);
+            if (auto* burst = carried<SprayBurst>(sprayButton)) burst->sprayTime = false;
             setActive(sprayParticle.get(), false);
             setActive(sprayButton.get(), true);
             break;

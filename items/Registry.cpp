@@ -3,6 +3,8 @@
 #include "engine/core/Registry.h"
 #include "items/InventoryController.h"
 #include "items/ItemButtons.h"
+#include "items/Traps.h"
+#include "items/Weapons.h"
 #include "items/LayoutItems.h"
 #include "items/PickUp.h"
 #include "items/PlankHole.h"
@@ -19,6 +21,21 @@ void registerItemsBehaviours() {
     ComponentRegistry::add<placePlanka>();
     ComponentRegistry::add<plankaHitSpot>();
     ComponentRegistry::add<LayoutItems>();
+    ComponentRegistry::add<shootGun>();
+    ComponentRegistry::add<ShootArrow>();
+    ComponentRegistry::add<shootGunButton>();
+    ComponentRegistry::add<shootArrowButton>();
+    ComponentRegistry::add<arrowHit>();
+    ComponentRegistry::add<arrowFalls>();
+    ComponentRegistry::add<checkSprayCounter>();
+    ComponentRegistry::add<sprayPepper>();
+    ComponentRegistry::add<freezeTrap>();
+    ComponentRegistry::add<BearTrap>();
+    ComponentRegistry::add<seeBearTrap>();
+    ComponentRegistry::add<removeBeartrap>();
+    ComponentRegistry::add<organicBeartrap>();
+    ComponentRegistry::add<clickBeartrapMenu>();
+    ComponentRegistry::add<DeliverShotgunParts>();
 }
 
 }  // namespace hexma

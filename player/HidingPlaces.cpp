@@ -6,6 +6,7 @@
 #include "player/playerCrawl.h"
 #include "themes_audio/soundEffects.h"
 #include "utilities/Fades.h"
+#include "utilities/WeaponStates.h"
 #include "utilities/HouseNames.h"
 #include "utilities/ItemTexts.h"
 
@@ -150,7 +151,7 @@ void HidingPlace::leave() {
     // A spray burst in progress is cut off.
     setActive(spraySoundholder.get(), false);
     setActive(sprayParticle.get(), false);
-    seam::kSprayTime.write(sprayButton.get(), 0.0f);
+    if (auto* burst = carried<SprayBurst>(sprayButton)) burst->sprayTime = false;
 
     sound(false);
     if (kind_ == Kind::Car) {

@@ -10,15 +10,13 @@
 #include "player/BloodOverlays.h"
 #include "utilities/Fades.h"
 #include "utilities/HouseNames.h"
+#include "utilities/LaterSeams.h"
 
 using namespace engine;
 
 namespace hexma {
 
 namespace {
-// The rat's own running comes with the ambient creatures.
-const LaterType kRatController{"ratController", "ratBite"};
-const FieldByName<float> kRatWaittimer{"ratController", "Waittimer", "ratBite"};
 const SceneTag kArrowTag{"Scene", "arrow", "ratBite"};  // a dart
 }  // namespace
 
@@ -33,7 +31,7 @@ void ratBite::fields(Fields& f) {
 }
 
 void ratBite::runOff() {
-    kRatWaittimer.write(ratController.get(), kRunOff);
+    later::kRatWaittimer.write(ratController.get(), kRunOff);
 }
 
 void ratBite::play(AudioClip* clip) {

@@ -43,6 +43,13 @@ inline const FieldByName<bool> kMomStartWait{"MomSpiderHead", "startWait", "endD
 inline const FieldByName<bool> kMomScreamed{"MomSpiderHead", "momHaveScreamed", "endDay"};
 inline const FieldByName<bool> kMomInHidingSpot{"MomSpiderHead", "playerInHidingSpot", "FPSControllerNEW, hidingSpotTrigger"};
 inline const FieldByName<bool> kMomRedEye{"MomSpiderHead", "redEyeOn", "EnemyAIHexma"};
+inline const FieldByName<bool> kMomGetShot{"MomSpiderHead", "getShot", "shootGun"};
+inline const FieldByName<bool> kSpiderBitePlayer{"spiderControll", "SpiderBitePlayer", "shootGun"};
+inline const FieldByName<bool> kSpiderHunt{"spiderControll", "huntPlayer", "shootGun"};
+inline const MethodByName kSpiderIsDeadCall{"spiderControll", "spiderIsDead", "shootGun"};
+// The rats' own running: a bite or a shot sends a rat off.
+inline const LaterType kRatController{"ratController", "ratBite, shootGun"};
+inline const FieldByName<float> kRatWaittimer{"ratController", "Waittimer", "ratBite, shootGun"};
 
 // The interstitial advertisement.
 inline const LaterType kAds{"FetchAds", "StartNewDay"};

@@ -104,7 +104,7 @@ TEST_F(LintCatches, EachFixUndoneInACopyOfTheAssetsIsReported) {
     const Case cases[] = {
         {"the teddy's template for the morning reset", [&] { fs::remove(assets / "templates" / "Teddy.json"); },
          "parts/daycycle.json: GameController: Teddy: unresolved reference 'Teddy' (Template)"},
-        {"her eye colour on her real eye", [&] { removeObject("Scene.json", "HexmaEyeColor"); },
+        {"her eye colour on her real eye", [&] { removeObject("parts/house.json", "HexmaEyeColor"); },
          "parts/daycycle.json: GameController: HexmaEyeColor: unresolved reference"},
         {"the limp flags to the head-bob that carries the footsteps",
          [&] { setField("parts/daycycle.json", "StartNewDay", "playerCam", "Player/PlayerHead/Main Camera"); },

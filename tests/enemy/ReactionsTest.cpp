@@ -439,7 +439,8 @@ TEST_F(PepperTest, ASprayBlindsHerForThirtySecondsAndASecondResetsTheTimeAndRepl
     spray->particleHit(*head);  // sprayed again
     steps(1);
     EXPECT_NEAR(ai->blindTimer, 30.0f, 0.05f);
-    EXPECT_EQ(events("hexma_blind").size(), 2u) << "the reaction plays again";
+    EXPECT_EQ(events("hexma_blind").size(), 1u) << "still the one blindness";
+    EXPECT_TRUE(ai->hexmaPepperReact) << "the reaction played again";
     secondsPublic(29.8);
     EXPECT_TRUE(ai->hitByPepper);
     ai->seePlayer = true;  // whatever her eye had last said: blind, she sees nothing
@@ -451,8 +452,8 @@ TEST_F(PepperTest, ASprayBlindsHerForThirtySecondsAndASecondResetsTheTimeAndRepl
     EXPECT_TRUE(eye->getComponent<EnemyEye>()->enabled());
     EXPECT_FALSE(closeSensor->activeSelf());
     const auto blind = events("hexma_blind");
-    ASSERT_EQ(blind.size(), 3u);
-    EXPECT_TRUE(has(blind[2], "\"end\""));
+    ASSERT_EQ(blind.size(), 2u);
+    EXPECT_TRUE(has(blind[1], "\"end\""));
     EXPECT_TRUE(events("catch_request").empty());
 }
 

@@ -24,6 +24,7 @@
 #include "items/ItemButtons.h"
 #include "items/PickUp.h"
 #include "items/PlankHole.h"
+#include "items/Weapons.h"
 #include "player/FPSControllerNEW.h"
 #include "tests/app/HouseScene.h"
 
@@ -39,12 +40,6 @@ class checkTheCar : public engine::Behaviour {
 public:
     bool playerHaveCarKey = false;
     void fields(engine::Fields& f) override { f("playerHaveCarKey", playerHaveCarKey); }
-};
-class sprayPepper : public engine::Behaviour {
-    HEXMA_TYPE(sprayPepper)
-public:
-    float sprayTime = 5;
-    void fields(engine::Fields& f) override { f("sprayTime", sprayTime); }
 };
 class PackageDisappearController : public engine::Behaviour {
     HEXMA_TYPE(PackageDisappearController)
@@ -504,9 +499,10 @@ TEST_F(Hand, TheMelonHintShowsOnTheFirstPickupOnly) {
 
 TEST_F(Hand, PepperSprayResetsTheSprayAndShowsItsButtonTheRemoteShowsItsOwnAndDropsHideThem) {
     auto* spray = anywhere("sprayButton")->addComponent<sprayPepper>();
+    spray->sprayTime = true;  // a burst the pickup cuts off
     anywhere("sprayParticle")->setActive(true);
     take("pepperspray");
-    EXPECT_EQ(spray->sprayTime, 0.0f);
+    EXPECT_FALSE(spray->sprayTime);
     EXPECT_FALSE(shown("sprayParticle"));
     EXPECT_TRUE(shown("sprayButton"));
     take("remote_L1");  // drops the spray

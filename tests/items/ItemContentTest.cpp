@@ -16,6 +16,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "items/ItemTable.h"
+#include "items/Weapons.h"
 #include "tests/app/HouseScene.h"
 
 namespace {
@@ -145,7 +146,10 @@ TEST_F(ItemContent, EveryDropTemplateSpawnsATaggedFallingCopyWithItsLandingTrigg
             EXPECT_EQ(teddy->ParentObject.get(), copy);
             EXPECT_EQ(noise, nullptr) << "the teddy lands silently";
         } else if (tmplName == "newArrow") {
-            EXPECT_TRUE(trigger->getComponents<engine::Behaviour>().empty());
+            auto* dart = trigger->getComponent<hexma::arrowFalls>();
+            ASSERT_NE(dart, nullptr) << "the dart has its own landing";
+            EXPECT_EQ(dart->ParentObject.get(), copy);
+            EXPECT_NE(dart->spawnObject.get(), nullptr);
         } else {
             ASSERT_NE(noise, nullptr);
             EXPECT_EQ(noise->ParentObject.get(), copy) << "the noise names the dropped copy";

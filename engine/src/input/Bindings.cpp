@@ -52,6 +52,7 @@ std::string_view DesktopBindings::actionForKey(std::string_view key) {
     if (key == "q") return "Drop";
     if (key == "c") return "Crouch";
     if (key == "f") return "OpenDoor";
+    if (key == "space") return "Fire";
     if (key == "escape") return "Options";
     return {};
 }
@@ -61,6 +62,7 @@ std::string_view DesktopBindings::actionForButton(std::string_view button) {
     if (button == "b") return "Drop";
     if (button == "x") return "Crouch";
     if (button == "y") return "OpenDoor";
+    if (button == "rightshoulder") return "Fire";
     if (button == "start") return "Options";
     return {};
 }
