@@ -24,6 +24,7 @@
 #endif
 #if HEXMA_WITH_UI
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 #endif
 #if HEXMA_WITH_NAV
 #include "engine/nav/Navigation.h"
@@ -96,6 +97,10 @@ RunExtras::RunExtras(engine::Engine& e, const Options& opt, engine::Window* wind
     for (const Options::Screenshot& s : opt.screenshots)
         rs.requestScreenshot(s.path, s.at < 0 ? engine::RenderSystem::kAtEnd : s.at);
     if (!opt.view.empty()) rs.setViewObject(opt.view);
+#if HEXMA_WITH_UI
+    // Nothing draws a headless run's overlay unless a screenshot is taken.
+    if (!window && opt.screenshots.empty()) e.service<engine::UiSystem>().setDrawn(false);
+#endif
     if (!opt.watches.empty()) watches_ = std::make_unique<engine::io::FieldWatches>(opt.watches);
 #ifdef HEXMA_WITH_AUDIO
     // A headless run's mix is only rendered when it is recorded: nobody hears it otherwise.

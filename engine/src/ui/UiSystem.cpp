@@ -218,6 +218,11 @@ void UiSystem::layout() {
         if (r->object().activeInHierarchy()) r->tickFade(engine_.deltaTime(), engine_.unscaledDeltaTime());
 
     sortCanvases();
+    if (!drawn_) {
+        engine_.service<Captions>().advance(engine_.unscaledDeltaTime());
+        labels_.clear();
+        return;
+    }
     Vec2 screen = screenSize();
     for (const Ref<Canvas>& cr : canvases_) {
         Canvas* c = cr.get();

@@ -423,3 +423,16 @@ TEST_F(UiTest, ImmediateLabelDrawsOverTheCanvasForOneFrame) {
 }
 
 }  // namespace
+
+TEST_F(UiTest, AnUndrawnOverlayStaysEmptyWhileFadesKeepRunning) {
+    Image& img = image("Fader", {0.5f, 0.5f}, {0, 0}, {10, 10});
+    img.crossFadeAlpha(0, 2);
+    eng.service<UiSystem>().setDrawn(false);
+    frames(60);  // 1 s
+    EXPECT_TRUE(drawn().empty());
+    EXPECT_NEAR(img.alpha(), 0.5f, 0.02f);
+    eng.service<UiSystem>().setDrawn(true);
+    frames(1);
+    ASSERT_EQ(drawn().size(), 1u);
+    EXPECT_NEAR(drawn()[0].color.a, img.alpha(), 1e-6f);
+}

@@ -27,6 +27,10 @@ public:
     SceneObject* hitTest(Vec2 screenPx) const;
 
     // Engine-internal bookkeeping.
+    // Whether the frame's overlay is built. Headless runs that draw nothing (no screenshot)
+    // switch it off: the layout then only keeps the fades and the captions' clocks running.
+    void setDrawn(bool on) { drawn_ = on; }
+    bool drawn() const { return drawn_; }
     void addCanvas(Canvas* c);
     void removeCanvas(Canvas* c);
     void addFade(Graphic* g);
@@ -42,6 +46,7 @@ private:
         Vec2 last, press;
     };
     Engine& engine_;
+    bool drawn_ = true;
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<Graphic>> fades_;
     std::vector<Capture> captures_;
