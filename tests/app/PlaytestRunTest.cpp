@@ -677,7 +677,7 @@ TEST_F(PlaytestRun, TheRatOnTheLandingBitesThePlayerAndTheStuckBloodShowsFadesAn
 }
 
 TEST_F(PlaytestRun, HerCatchShowsTheHitBloodFromTheFrameOfTheCapture) {
-    auto lines = run("--seconds 30 --seed 11 --set DiffData=0 --input '" + data("walk-into-her-view.txt") + "'");
+    auto lines = run("--seconds 30 --seed 9 --set DiffData=0 --input '" + data("walk-into-her-view.txt") + "'");
     const json* capture = first(lines, "capture");
     ASSERT_TRUE(capture);
     EXPECT_EQ((*capture)["kind"], "hexmaTakePlayer");
