@@ -53,7 +53,9 @@ void BastuTrigger::onTriggerExit(engine::Collider& other) {
 void SteamZone::fields(engine::Fields& f) { f("bastuSteam", bastuSteam); }
 
 void SteamZone::onTriggerEnter(engine::Collider& other) {
-    if (names::kPlayerTag.on(other.object())) setActive(bastuSteam.get(), on_);
+    if (!names::kPlayerTag.on(other.object())) return;
+    setActive(bastuSteam.get(), on_);
+    engine::Trace::line("sauna_steam").field("zone", object().name()).field("on", on_);
 }
 
 void hexmaStandCarTrigger::fields(engine::Fields& f) { f("hexma", hexma, engine::carrying<EnemyAIHexma>()); }

@@ -293,7 +293,8 @@ TEST_F(PlaytestRun, ShutInTheSaunaTheHeatKillsHerAndWithoutItTheDoorGivesWayAndO
     const double bar = pressed(heat, 22), heater = pressed(heat, 20), killed = at(heat, "sauna_killed");
     ASSERT_GT(at(heat, "sauna_enter"), 0);
     ASSERT_TRUE(bar > 0 && heater > 0 && killed > 0);
-    EXPECT_NEAR(killed - std::max(bar, heater), 15.0, 0.03);
+    // Trace times are frame times (1/60 s), the timers run by physics steps (1/50 s).
+    EXPECT_NEAR(killed - std::max(bar, heater), 15.0, 0.05);
     int achievements = 0;
     for (const json& l : heat) achievements += l["event"] == "achievement" && l["id"] == "achievement_heat_her_up";
     EXPECT_EQ(achievements, 1);
@@ -308,12 +309,41 @@ TEST_F(PlaytestRun, ShutInTheSaunaTheHeatKillsHerAndWithoutItTheDoorGivesWayAndO
     const double opened = at(held, "hexma_door", rattle, "action", "open");
     ASSERT_TRUE(down > 0 && unlocked > 0);
     EXPECT_EQ(pressed(held, 20), -1.0) << "the heater stays off";
-    EXPECT_NEAR(unlocked - down, 20.0, 0.03);
+    EXPECT_NEAR(unlocked - down, 20.0, 0.05);
     EXPECT_GT(rattle, 0) << "her door handling rattles the door that gave way";
     EXPECT_GT(opened, 0) << "and opens it";
     EXPECT_GT(at(held, "sauna_leave", opened), 0);
-    EXPECT_NEAR(at(held, "sauna_released") - unlocked, 30.0, 0.03);
+    EXPECT_NEAR(at(held, "sauna_released") - unlocked, 30.0, 0.05);
     EXPECT_EQ(at(held, "sauna_killed"), -1.0);
+}
+
+// The zones the player walks into, in one walk: the wardrobe in his bedroom, the side hall's
+// locker, the sauna room, whose inner steam zone shows the steam and the outer one hides it.
+TEST_F(PlaytestRun, TheWardrobeTheLockerAndTheSaunaHideThePlayerAndTheSteamFollowsHimInAndOut) {
+    auto lines = run("--seconds 80 --seed 8 --set DiffData=0 --input '" + data("walk-into-the-hiding-zones.txt") + "'");
+    std::vector<std::string> zones;
+    std::vector<bool> steam;
+    bool hiddenInTheWardrobe = false, inWardrobe = false;
+    for (const json& l : lines) {
+        const std::string e = l["event"];
+        if (e == "zone_enter" || e == "zone_leave") {
+            zones.push_back(e.substr(5) + " " + l["zone"].get<std::string>() + " " + l["kind"].get<std::string>());
+            if (l["zone"] == "GardeTrigger8") inWardrobe = e == "zone_enter";
+        } else if (e == "sauna_steam" && l["t"].get<double>() > 55) {
+            steam.push_back(l["on"].get<bool>());
+        } else if (e == "tick" && inWardrobe) {
+            hiddenInTheWardrobe = hiddenInTheWardrobe || l["hexma"]["hiding"]["playerHiding"].get<bool>();
+        }
+    }
+    const std::vector<std::string> want = {"enter GardeTrigger8 wardrobe", "leave GardeTrigger8 wardrobe",
+                                           "enter lockerHide locker",      "leave lockerHide locker",
+                                           "enter BastuTrigger sauna",     "leave BastuTrigger sauna"};
+    EXPECT_EQ(zones, want);
+    EXPECT_TRUE(hiddenInTheWardrobe);
+    ASSERT_FALSE(steam.empty());
+    EXPECT_EQ(steam.back(), false) << "out past the door the steam goes";
+    EXPECT_NE(std::find(steam.begin(), steam.end(), true), steam.end()) << "in the sauna it shows";
+    EXPECT_FALSE(first(lines, "capture"));
 }
 
 TEST_F(PlaytestRun, AGameOfFiveCapturesEndsInTheGameOverAndRepeatsExactlyWithTheSameSeed) {
