@@ -573,10 +573,11 @@ attic()
 
 def side_house():
     # The sauna: the bar outside its door, the heater lever, the steam, the noise that calls her.
-    # The bar lies across the doorway above a standing player and his step up (4.6 units): he walks under it.
+    # The bar lies across the doorway above a standing player and his step up (4.6 units): he walks
+    # under it; its collider is a little taller than the bar, so a look up at it from the lever meets it.
     extend("House/F1/CrowRoom", children=[
-        obj("bastuBom", (7.75, 4.8, 1.3), tag="bastubomUppe", comps=[
-            {"type": "BoxCollider", "size": [0.2, 0.3, 3.2], "center": [0, 0, 1.6]}, clips(["BastuBomNer", "BastuBomUpp"])],
+        obj("bastuBom", (7.75, 5.0, 1.3), tag="bastubomUppe", comps=[
+            {"type": "BoxCollider", "size": [0.2, 0.4, 3.2], "center": [0, 0, 1.6]}, clips(["BastuBomNer", "BastuBomUpp"])],
             children=[box("Bar", (0, 0, 1.6), (0.16, 0.26, 3.2), WOOD, collider=False, static=False)]),
         obj("bastuSpak", (7.8, 3.5, 5.8), comps=[clips(["BastuSpakOn", "BastuSpakOff"])], children=[
             box("LeverBase", (0.05, 0, 0), (0.1, 0.6, 0.4), METAL, collider=False),
