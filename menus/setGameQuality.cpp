@@ -24,6 +24,9 @@ void setGameQuality::onCreate() {
     if (const std::optional<Choice> c = forStored(stored)) {
         rs.setQuality(c->quality);
         rs.setTargetFrameRate(c->framesPerSecond);
+        static constexpr const char* kNames[] = {"Low", "Medium", "High"};
+        engine::Log::info(std::string("graphics quality ") + kNames[static_cast<int>(c->quality)] + ", " +
+                          std::to_string(c->framesPerSecond) + " fps target");
     } else {
         engine::Log::warn("graphSettings " + std::to_string(stored) + " is no quality; the quality stays as it is");
     }
