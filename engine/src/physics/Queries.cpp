@@ -304,7 +304,10 @@ void World::refreshCastIndex() {
     castSeenSteps_ = steps_;
     for (MovingEntry& e : moving_) {
         const btCollisionObject* o = e.rep->object.get();
-        const bool active = o->isActive();
+        // Bullet moves the awake dynamic bodies, and a mover moves itself; everything else is
+        // moved by the sync or a teleport, which count their moves.
+        const bool active = e.rep->kind == RepKind::Mover ||
+                            (e.rep->kind == RepKind::Body && !o->isKinematicObject() && o->isActive());
         if (!active && !e.wasActive && e.placed == e.rep->placed && e.moves == e.rep->moves) continue;
         o->getCollisionShape()->getAabb(o->getWorldTransform(), e.mn, e.mx);
         e.placed = e.rep->placed;

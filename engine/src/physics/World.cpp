@@ -592,6 +592,7 @@ void World::teleportBody(Rigidbody& b, Vec3 p, Quat q, bool moveObject) {
     rb->clearForces();
     if (!b.isKinematic()) rb->activate(true);
     b.data_->rep.placed = steps_;
+    ++b.data_->rep.moves;
     if (b.data_->rep.inBullet) world_->updateSingleAabb(rb);
     b.data_->seenPose = b.object().poseVersion();
     for (Collider* c : b.data_->rep.colliders) c->data_->seenPose = c->object().poseVersion();
@@ -708,6 +709,7 @@ void World::syncPoses(bool full) {
             d.seenPose = v;
             rb->setWorldTransform(bt(b->object().position(), b->object().rotation()));
             d.rep.placed = steps_;
+            ++d.rep.moves;
             world_->updateSingleAabb(rb);
             // Colliders on the body's own object keep their place in it.
             for (Collider* c : d.rep.colliders)
@@ -778,6 +780,7 @@ bool World::syncCollider(Collider& collider) {
         btTransform inv = r.object->getWorldTransform().inverse();
         r.compound->updateChildTransform(static_cast<int>(it - r.colliders.begin()), inv * colliderTransform(*c), true);
         r.placed = steps_;
+        ++r.moves;
         return true;
     }
     r.object->setWorldTransform(colliderTransform(*c));

@@ -42,7 +42,7 @@ struct Rep {
     Component* owner = nullptr;                 // Rigidbody or CharacterMover
     bool inBullet = false;
     uint32_t placed = 0;  // the world's step count when its pose or shape last changed
-    uint32_t moves = 0;   // pose changes of a standalone collider, counted
+    uint32_t moves = 0;   // pose changes made by the sync or a teleport, counted
     bool moved = false;   // a static collider that has moved: cast as a moving entry, not in the tree
 };
 

@@ -137,3 +137,29 @@ TEST_F(PhysicsTest, ALongSphereCastFindsTheNearestSurfaceWhicheverBoundsBeginFir
     RaycastHit hit;
     EXPECT_FALSE(Physics::sphereCast({0, 0, 0}, 0.2f, Vec3::up(), hit));
 }
+
+TEST_F(PhysicsTest, ACastSeesBodiesAndTheirTriggersWhereScriptMovedThemWithNoStepBetween) {
+    SceneObject& lift = box("Lift", {0, 0, 3}, {1, 1, 1});
+    body(lift, true);  // kinematic
+    SceneObject& crate = box("Crate", {5, 0, 5}, {1, 1, 1});
+    body(crate, false, false);
+    box("Zone", {0, 0, 0}, {1, 1, 1}, true, &crate).setLocalPosition({0, 0, -2});  // the crate's trigger, before it
+    steps(1);
+    struct Row { const char* label; Vec3 lift, crate; const char* expected; float distance; };
+    const Row rows[] = {
+        {"the lift where it started", {0, 0, 3}, {5, 0, 5}, "Lift", 2.5f},
+        {"the crate's trigger", {5, 0, 3}, {0, 0, 6}, "Zone", 3.5f},
+        {"the trigger moved on", {5, 0, 3}, {0, 0, 8}, "Zone", 5.5f},
+        {"the lift back on the line", {0, 0, 7}, {5, 0, 8}, "Lift", 6.5f},
+        {"the lift moved again", {0, 0, 4}, {5, 0, 8}, "Lift", 3.5f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        lift.setPosition(r.lift);
+        crate.setPosition(r.crate);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast({0, 0, 0}, Vec3::forward(), hit, 10, LayerMask::all(), true));
+        EXPECT_EQ(hit.object->name(), r.expected);
+        EXPECT_NEAR(hit.distance, r.distance, 1e-3f);
+    }
+}
