@@ -188,7 +188,7 @@ TEST_F(PlaytestRun, SheSeesThePlayerHuntsAtTheDifficultysSpeedAndRequestsTheCatc
 // Normal: a player she sees get under bed 1 is found 3 s after she reaches the bed's point and the
 // day ends under the bed; one she does not see under bed 2 is never searched for.
 TEST_F(PlaytestRun, SheFindsThePlayerSheSawHideUnderABedAndNeverSearchesForOneSheDidNotSee) {
-    auto seen = run("--seconds 40 --seed 11 --set DiffData=0 --input '" + data("hide-under-bed-seen.txt") + "'");
+    auto seen = run("--seconds 40 --seed 9 --set DiffData=0 --input '" + data("hide-under-bed-seen.txt") + "'");
     std::vector<const json*> search;
     for (const json& l : seen)
         if (l["event"] == "hexma_search") search.push_back(&l);
