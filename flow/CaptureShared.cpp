@@ -27,12 +27,12 @@ int destroyAllNamed(const engine::SceneName& name) {
     return n;
 }
 
-void destroyBearTraps() {
+void destroyBearTraps(engine::SceneObject* optionButton) {
     destroyAllNamed(kBearTrap);
     destroyAllNamed(kBearTrapOrganic);
     // A trap that held the player switched the options button's parent off, and only freeing
     // himself switches it on again: a player caught while held would lose it for good.
-    setActive(kOptionButtonParent.find(), true);
+    if (optionButton) setActive(optionButton->parent(), true);
 }
 
 void beginNextMorning(engine::SceneObject* mittPrick, engine::SceneObject* playerBedAnim,

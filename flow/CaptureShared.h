@@ -18,13 +18,12 @@ inline const engine::SceneName kPlayerRagdoll{"Scene", "PlayerRagdoll(Clone)", "
                                               engine::SceneName::Expect::Spawned};
 inline const engine::SceneName kBearTrap{"Scene", "BearTrap(Clone)", "endDay", engine::SceneName::Expect::Spawned};
 inline const engine::SceneName kBearTrapOrganic{"Scene", "BearTrapOrganic(Clone)", "endDay", engine::SceneName::Expect::Spawned};
-inline const engine::SceneName kOptionButtonParent{"Scene", "OptionButtonParent", "endDay"};
 
 // Destroys every active scene object of that name (none is fine); returns how many.
 int destroyAllNamed(const engine::SceneName& name);
 
 // Traps set by the player or dropped by her: "BearTrap(Clone)", then "BearTrapOrganic(Clone)".
-void destroyBearTraps();
+void destroyBearTraps(engine::SceneObject* optionButton);
 
 // The start of the next morning, shared by both ends of a day: the centre dot off, the wake-up clip
 // rewound to the bed at speed -50, the furniture put back, the new day started on the day

@@ -121,7 +121,7 @@ void endDay::startEndDay() {
     startSequence(EndDay());
 }
 
-void endDay::beartrapDestroy() { destroyBearTraps(); }
+void endDay::beartrapDestroy() { destroyBearTraps(optionButton.get()); }
 
 engine::Sequence endDay::EndDay() {
     if (enDayStart) co_return;

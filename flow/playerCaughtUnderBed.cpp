@@ -153,7 +153,7 @@ engine::Sequence playerCaughtUnderBed::EndDayUnderBed() {
     if (auto* restart = carried<hexmaRestart>(gameController))
         restart->playerDead = false;
     beginNextMorning(mittPrick.get(), playerBedAnim.get(), gameController.get(), daysCountHolder.get());
-    destroyBearTraps();
+    destroyBearTraps(optionButton.get());
 }
 
 }  // namespace hexma

@@ -1,5 +1,7 @@
 #include "items/Traps.h"
 
+#include <string>
+
 #include "enemy/EnemyAIHexma.h"
 #include "enemy/NoiseMarkers.h"
 #include "engine/anim/ClipPlayer.h"
@@ -164,13 +166,17 @@ void BearTrap::onCreate() {
 }
 
 void BearTrap::refreshReferences() {
-    HexmaEye = kHexmaEyes.find();
-    allBedButtons = kAllBedButtons.find();
-    optionButton = kOptionButtonParent.find();
-    crawlButton = kCrouchButton.find();
-    joystick = kJoystickParent.find();
-    player = names::kPlayer.find();
-    playerHead = names::kMainCamera.find();
+    // Only what is there now: a control hidden while the player hides keeps the reference it had.
+    auto refresh = [](Obj& field, const engine::SceneName& name) {
+        if (name.present()) field = name.find();
+    };
+    refresh(HexmaEye, kHexmaEyes);
+    refresh(allBedButtons, kAllBedButtons);
+    refresh(optionButton, kOptionButtonParent);
+    refresh(crawlButton, kCrouchButton);
+    refresh(joystick, kJoystickParent);
+    refresh(player, names::kPlayer);
+    refresh(playerHead, names::kMainCamera);
     // The head-bob holder with the footsteps is the one the player's controller uses.
     if (auto* body = carried<FPSControllerNEW>(player)) footstepScriptHolder = body->footstepScriptHolder;
 }
@@ -469,7 +475,7 @@ void DeliverShotgunParts::onTriggerStay(engine::Collider& other) {
             inv->setHave(p.item, false);
             *p.delivered = true;
             noise::playOnce(object(), placeObjectSound.get());
-            engine::Trace::line("shotgun_part").field("n", n + 1);
+            engine::Trace::line("shotgun_part").field("n", n + 1).field("name", "shotgunPart" + std::to_string(n + 1));
             if (shotgunPart1 && shotgunPart2 && shotgunPart3 && !assembled_) {
                 assembled_ = true;
                 setActive(Shotgun.get(), true);
