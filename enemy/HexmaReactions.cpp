@@ -30,9 +30,9 @@ using engine::SceneObject;
 namespace {
 using Expect = engine::SceneName::Expect;
 const engine::SceneTag kWater{"Scene", "water", "RagdollTrigger", Expect::Later};
-const engine::SceneName kPlankaVind[] = {{"Scene", "PlankaVind", "stopHexma", Expect::Later},
-                                         {"Scene", "PlankaVind2", "stopHexma", Expect::Later},
-                                         {"Scene", "PlankaVind3", "stopHexma", Expect::Later}};
+const engine::SceneName kPlankaVind[] = {{"Scene", "PlankaVind", "stopHexma"},
+                                         {"Scene", "PlankaVind2", "stopHexma"},
+                                         {"Scene", "PlankaVind3", "stopHexma"}};
 constexpr const char* kTransparentShader = "Legacy Shaders/Transparent/VertexLit";
 constexpr float kExtremeWait = 15;
 
@@ -279,9 +279,9 @@ void BloodFaceRagdoll::onFrame() {
 }
 
 void stopHexma::fields(engine::Fields& f) {
-    f("planka1", planka1, kLater);
-    f("planka2", planka2, kLater);
-    f("planka3", planka3, kLater);
+    f("planka1", planka1);
+    f("planka2", planka2);
+    f("planka3", planka3);
     f("taBortPlanka", taBortPlanka);
 }
 

@@ -30,6 +30,10 @@ inline const engine::MethodByName kClickTrap{"ButtonClicks", "beartrap", "clickB
 inline const engine::MethodByName kClickTrapNightmare{"ButtonClicks", "beartrapNightmare", "clickBeartrapMenu"};
 inline const engine::MethodByName kClickTrapReset{"ButtonClicks", "beartrapOnFloor", "clickBeartrapMenu"};
 
+// The Christmas visitor the weapons and the bear trap hit, by name and by tag.
+inline const engine::SceneName kLittleSanta{"Scene", "LittleSanta", "shootGun, arrowHit, BearTrap", Expect::Later};
+inline const engine::SceneTag kSantaTag{"Scene", "Santa", "arrowHit, BearTrap", Expect::Later};
+
 // Objects the view ray meets between items, by name: the house walls, the car body, the far cellar.
 inline const engine::SceneName kHouseWalls{"Scene", "HouseNy", "PickUp", Expect::Some};
 inline const engine::SceneName kRustyCar{"Scene", "RustyCar", "PickUp", Expect::Later};  // the car's body

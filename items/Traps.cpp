@@ -36,9 +36,7 @@ using engine::Vec3;
 
 namespace {
 using Expect = engine::SceneName::Expect;
-const engine::SceneName kLittleSanta{"Scene", "LittleSanta", "BearTrap", Expect::Later};
 const engine::SceneTag kSpiderTag{"Scene", "Spider", "freezeTrap", Expect::Later};
-const engine::SceneTag kSantaTag{"Scene", "Santa", "BearTrap", Expect::Later};
 const engine::SceneTag kTrapSprung{"Scene", "BearTrapActivated", "BearTrap, seeBearTrap", Expect::Later};
 // What the bear trap refreshes by name every frame.
 const engine::SceneName kHexmaEyes{"Scene", "HexmaEyes", "BearTrap"};
@@ -161,7 +159,7 @@ void BearTrap::fields(engine::Fields& f) {
 void BearTrap::onCreate() {
     Hexma = names::kHexmaParent.find();
     gameController = names::kGameController.find();
-    littleSanta = kLittleSanta.find();
+    littleSanta = seam::kLittleSanta.find();
     refreshReferences();
 }
 
@@ -262,7 +260,7 @@ void BearTrap::onTriggerEnter(engine::Collider& other) {
         if (auto* blood = carried<playerInBeartrap>(gameController)) blood->playerStuck();
         object().setTag("BearTrapActivated");
         traceLine("beartrap_caught");
-    } else if (kSantaTag.on(o) && !beartrapOn) {
+    } else if (seam::kSantaTag.on(o) && !beartrapOn) {
         snap(20);
         seam::kSantaGetHit.call(littleSanta.get());
         noiseAt(spawnObject, object().position(), "BearTrap", &object());

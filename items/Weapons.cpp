@@ -31,10 +31,8 @@ using engine::Vec3;
 
 namespace {
 using Expect = engine::SceneName::Expect;
-const engine::SceneName kLittleSanta{"Scene", "LittleSanta", "shootGun, arrowHit, BearTrap", Expect::Later};
 const engine::SceneName kBurk{"Scene", "Burk", "shootGun, arrowHit", Expect::Some};
 const engine::SceneName kScrewdriver{"Scene", "Screwdriver", "shootGun, arrowHit", Expect::Later};
-const engine::SceneTag kSantaTag{"Scene", "Santa", "arrowHit, BearTrap", Expect::Later};
 
 // The bear trap whose live collider was hit: on that object or above it.
 BearTrap* trapOf(SceneObject& o) {
@@ -99,7 +97,7 @@ void shootGun::fields(engine::Fields& f) {
 
 void shootGun::onCreate() {
     layerMask = ~layerMask;
-    littleSanta = kLittleSanta.find();
+    littleSanta = seam::kLittleSanta.find();
 }
 
 void shootGun::onFrame() {
@@ -215,34 +213,29 @@ void ShootArrow::onFrame() {
 
 // ---------------------------------------------------------------- the fire buttons
 
-namespace {
 template <class Holder>
-void fireOn(const engine::Ref<SceneObject>& holder) {
-    if (auto* h = carried<Holder>(holder)) h->shooting = true;
-}
-}  // namespace
-
-void shootGunButton::fields(engine::Fields& f) {
-    f("shootHolder", shootHolder, engine::carrying<shootGun>());
+void FireButton<Holder>::fields(engine::Fields& f) {
+    f("shootHolder", shootHolder, engine::carrying<Holder>());
     f("btn1", btn1);
 }
-void shootGunButton::methods(engine::Methods& m) { m("TaskOnClick", &shootGunButton::TaskOnClick); }
-void shootGunButton::onCreate() {
+template <class Holder>
+void FireButton<Holder>::methods(engine::Methods& m) {
+    m("TaskOnClick", &FireButton<Holder>::TaskOnClick);
+}
+template <class Holder>
+void FireButton<Holder>::onCreate() {
     if (btn1) btn1->addClickHandler([this] { TaskOnClick(); });
 }
-void shootGunButton::onFrame() { clickOnKey(*this, btn1.get(), "Fire"); }
-void shootGunButton::TaskOnClick() { fireOn<shootGun>(shootHolder); }
-
-void shootArrowButton::fields(engine::Fields& f) {
-    f("shootHolder", shootHolder, engine::carrying<ShootArrow>());
-    f("btn1", btn1);
+template <class Holder>
+void FireButton<Holder>::onFrame() {
+    clickOnKey(*this, btn1.get(), "Fire");
 }
-void shootArrowButton::methods(engine::Methods& m) { m("TaskOnClick", &shootArrowButton::TaskOnClick); }
-void shootArrowButton::onCreate() {
-    if (btn1) btn1->addClickHandler([this] { TaskOnClick(); });
+template <class Holder>
+void FireButton<Holder>::TaskOnClick() {
+    if (auto* h = carried<Holder>(shootHolder)) h->shooting = true;
 }
-void shootArrowButton::onFrame() { clickOnKey(*this, btn1.get(), "Fire"); }
-void shootArrowButton::TaskOnClick() { fireOn<ShootArrow>(shootHolder); }
+template class FireButton<shootGun>;
+template class FireButton<ShootArrow>;
 
 // ---------------------------------------------------------------- the flying dart
 
@@ -256,7 +249,7 @@ void arrowHit::fields(engine::Fields& f) {
 }
 
 void arrowHit::onCreate() {
-    littleSanta = kLittleSanta.find();
+    littleSanta = seam::kLittleSanta.find();
     startSequence(spent());
 }
 
@@ -285,7 +278,7 @@ void arrowHit::onTriggerEnter(engine::Collider& other) {
         setEnabled(false);
         // Runs on this disabled behaviour: disabling stops no sequence.
         startSequence(fallOff());
-    } else if (kSantaTag.on(o)) {
+    } else if (seam::kSantaTag.on(o)) {
         noMoreHit = true;
         seam::kSantaGetHit.call(littleSanta.get());
         engine::Trace::line("dart_hit").field("target", o.name());

@@ -70,11 +70,11 @@ public:
     void onFrame() override;
 };
 
-// The two fire buttons: a click asks their holder to fire.
-class shootGunButton final : public engine::Behaviour {
-    HEXMA_TYPE(shootGunButton)
+// The two fire buttons: a click (or the fire key) asks their holder to fire.
+template <class Holder>
+class FireButton : public engine::Behaviour {
 public:
-    engine::Ref<engine::SceneObject> shootHolder;  // carries shootGun
+    engine::Ref<engine::SceneObject> shootHolder;  // carries the holder's weapon
     engine::Ref<engine::Button> btn1;
     void fields(engine::Fields& f) override;
     void methods(engine::Methods& m) override;
@@ -82,17 +82,11 @@ public:
     void onFrame() override;
     void TaskOnClick();
 };
-
-class shootArrowButton final : public engine::Behaviour {
+class shootGunButton final : public FireButton<shootGun> {
+    HEXMA_TYPE(shootGunButton)
+};
+class shootArrowButton final : public FireButton<ShootArrow> {
     HEXMA_TYPE(shootArrowButton)
-public:
-    engine::Ref<engine::SceneObject> shootHolder;  // carries ShootArrow
-    engine::Ref<engine::Button> btn1;
-    void fields(engine::Fields& f) override;
-    void methods(engine::Methods& m) override;
-    void onCreate() override;
-    void onFrame() override;
-    void TaskOnClick();
 };
 
 // A flying dart: for 2 s it hits what it touches; in her it sticks and falls off 2 s later as a

@@ -289,6 +289,21 @@ TEST_F(ReactionsTest, TheFallenPlayerBringsTheFadeForwardAndHerBackAtOnce) {
     EXPECT_NEAR(took, 5.0, 0.2);
 }
 
+TEST_F(ReactionsTest, ABodySpawnerSwapsItselfForALimpBodyFiveSecondsLater) {
+    house(0);
+    auto& holder = make("shotBody");
+    holder.setPosition({1, 0, 2});
+    holder.addComponent<spawnRagdoll>()->hexmaRagdoll = &limp;
+    frames(1);
+    runFor(4.9);
+    EXPECT_EQ(eng.find("HexmaRagdoll(Clone)"), nullptr);
+    runFor(0.2);
+    SceneObject* copy = eng.find("HexmaRagdoll(Clone)");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_LT(engine::distance(copy->position(), Vec3{1, 0, 2}), 1e-4f);
+    EXPECT_EQ(eng.find("shotBody"), nullptr);
+}
+
 TEST_F(ReactionsTest, TheSaunaKillCountsAsHerBodyReplacedSoAShotSpawnsNoSecondBody) {
     house(0);
     ai->hexmaInBastu = ai->bastuswitchOn = ai->bastuBomNere = true;

@@ -20,6 +20,7 @@
 #include "items/Weapons.h"
 #include "player/FPSControllerNEW.h"
 #include "player/playerCrawl.h"
+#include "utilities/LostItemReset.h"
 #include "tests/support/Fixture.h"
 
 namespace hexma::test {
@@ -249,6 +250,40 @@ TEST_F(Dart, AfterTwoSecondsOfFlightItHitsNothing) {
     dart->onTriggerEnter(*body.getComponent<engine::Collider>());
     EXPECT_FALSE(her->hitByArrow);
     EXPECT_EQ(flying->parent(), nullptr);
+}
+
+// A dropped dart: its landing on a floor calls her once; falling out of the house puts it back.
+class LostItems : public LostItemReset {
+    HEXMA_TYPE(LostItems)
+public:
+    std::vector<SceneObject*> reset;
+    void ResetLostItem(SceneObject* item) override { reset.push_back(item); }
+};
+
+TEST_F(WeaponsTest, ADroppedDartCallsHerOnceWhenItLandsAndComesBackFromTheCatchFloor) {
+    auto& gc = make("GameController");
+    auto* lost = gc.addComponent<LostItems>();
+    engine::Template marker{"TempNavObjects", [](SceneObject& o) { o.setTag("noiseobject"); }};
+    auto& dart = make("newArrow(Clone)");
+    dart.addComponent<engine::Rigidbody>();
+    auto& trigger = make("landTrigger", &dart);
+    auto* falls = trigger.addComponent<arrowFalls>();
+    falls->ParentObject = &dart;
+    falls->spawnObject = &marker;
+    frames(1);
+    her->startTimerSearch = true;
+    auto& floor = target("golv", "golv", 10);
+    falls->onTriggerEnter(*floor.getComponent<engine::Collider>());
+    EXPECT_TRUE(her->hexmaHearObject);
+    EXPECT_FALSE(her->startTimerSearch);
+    EXPECT_NE(eng.find("TempNavObjects(Clone)"), nullptr);
+    her->hexmaHearObject = false;
+    falls->onTriggerEnter(*floor.getComponent<engine::Collider>());
+    EXPECT_FALSE(her->hexmaHearObject) << "once";
+    auto& catchFloor = target("catch", "resetfloor", 20);
+    falls->onTriggerEnter(*catchFloor.getComponent<engine::Collider>());
+    ASSERT_EQ(lost->reset.size(), 1u);
+    EXPECT_EQ(lost->reset[0], &dart);
 }
 
 // ---------------------------------------------------------------- the spray
