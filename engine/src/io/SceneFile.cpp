@@ -204,6 +204,9 @@ public:
             v.push_back(std::move(c));
         }
     }
+    void invalid(std::string_view n, const std::string& message) override {
+        ctx_.report.add(ctx_.file, path_, std::string(n), message);
+    }
     void reference(std::string_view n, RefBinder&) override {
         if (auto* j = take(n)) if (!j->is_string() && !j->is_null()) wrong(n, "reference (a path or name)", *j);
     }

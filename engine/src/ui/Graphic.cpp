@@ -61,7 +61,7 @@ void Image::fields(Fields& f) {
     f("sprite", sprite, optional("without one the image is a plain colour"));
     // Scene data names the fill method; the local string round-trips it through the loader.
     std::string method = fillName(fillMethod);
-    f("fillMethod", method);
+    f.choice("fillMethod", method, {"None", "Horizontal", "Radial"});
     fillMethod = method == "Horizontal" ? FillMethod::Horizontal
                : method == "Radial"     ? FillMethod::Radial
                                         : FillMethod::None;
@@ -74,7 +74,7 @@ void Text::fields(Fields& f) {
     f("text", text);
     f("fontSize", fontSize);
     std::string align = alignment == Align::Left ? "Left" : alignment == Align::Right ? "Right" : "Center";
-    f("alignment", align);
+    f.choice("alignment", align, {"Left", "Center", "Right"});
     alignment = align == "Left" ? Align::Left : align == "Right" ? Align::Right : Align::Center;
 }
 

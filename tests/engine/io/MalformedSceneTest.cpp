@@ -22,6 +22,7 @@ public:
     int count = 0;
     float speed = 0;
     std::string clip;
+    std::string mode = "Walk";
     Vec3 offset;
     Vec2 size;
     Color tint;
@@ -36,6 +37,7 @@ public:
         f("count", count);
         f("speed", speed);
         f("clip", clip);
+        f.choice("mode", mode, {"Walk", "Run"});
         f("offset", offset);
         f("size", size);
         f("tint", tint);
@@ -97,6 +99,7 @@ TEST_F(MalformedSceneTest, EachMistakeIsOneProblemLineWithItsFieldAndNothingThro
         {"an int field given a float", component(R"("count": 1.5)"), "X: count: wrong type: expected int, got float"},
         {"a bool field given a number", component(R"("flag": 1)"), "X: flag: wrong type: expected bool"},
         {"a string field given a list", component(R"("clip": ["a"])"), "X: clip: wrong type: expected string"},
+        {"a name its field does not know", component(R"("mode": "run")"), "X: mode: unknown value 'run' (one of Walk, Run)"},
         {"a vector of two numbers", component(R"("offset": [1, 2])"), "X: offset: wrong type"},
         {"a size given a string", component(R"("size": "big")"), "X: size: wrong type"},
         {"a colour of bad hex digits", component(R"("tint": "#zzzzzz")"), "X: tint: wrong type: expected colour"},

@@ -1,6 +1,7 @@
 #pragma once
 // Scene-settable fields. Each component lists its fields once, by name, in fields(Fields&);
 // the scene loader fills them from data and the lint checks scene files against them.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -167,6 +168,26 @@ public:
 
     template <class T>
     void operator()(std::string_view name, T& v) { value(name, v); }
+    // A field that takes one of a few names. Any other name is reported through `invalid` and
+    // leaves the field as it was, so a misspelt value is a problem line, not a silent default.
+    void choice(std::string_view name, std::string& v, std::initializer_list<std::string_view> allowed) {
+        std::string read = v;
+        value(name, read);
+        std::string names;
+        for (std::string_view a : allowed) {
+            if (read == a) {
+                v = std::move(read);
+                return;
+            }
+            names += (names.empty() ? "" : ", ") + std::string(a);
+        }
+        invalid(name, "unknown value '" + read + "' (one of " + names + ")");
+    }
+    // Readers of scene data report a bad value here; the other visitors have nothing to report.
+    virtual void invalid(std::string_view name, const std::string& message) {
+        (void)name;
+        (void)message;
+    }
     // A reference field: required unless the rule says optional (see RefRule).
     template <class T>
     void operator()(std::string_view name, Ref<T>& r, RefRule rule = {}) {
